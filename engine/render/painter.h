@@ -1,0 +1,64 @@
+#pragma once
+// What canvas items draw with. The scene tree sets the item's global transform and its
+// inherited colour before calling its draw step; every call here takes local coordinates.
+// Colour modulates stay cheap on the software renderer: tinted copies are cached.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/math.h"
+#include "engine/render/renderer.h"
+#include "engine/render/text.h"
+
+namespace eng {
+
+class Painter {
+public:
+    explicit Painter(Renderer& renderer, Fonts& fonts);
+    ~Painter();
+
+    Renderer& renderer() { return renderer_; }
+    Fonts& fonts() { return fonts_; }
+
+    void set_transform(const Transform2D& t) { transform_ = t; }
+    const Transform2D& transform() const { return transform_; }
+    // Inherited modulate of the item being drawn (canvas tint x parents x self).
+    void set_modulate(Color c) { modulate_ = c; }
+    Color modulate() const { return modulate_; }
+    // Clip in screen pixels; an empty rect turns clipping off.
+    void set_clip(const Rect2& screen_rect);
+    void clear_clip();
+
+    // Texture with its top-left at pos (local), natural size.
+    void texture(const Texture& tex, Vec2 pos, Color tint = Color::white());
+    // Texture (or its src region) stretched into dest (local), optionally mirrored.
+    void texture_rect(const Texture& tex, const Rect2& dest, const Rect2* src = nullptr,
+                      bool flip_h = false, bool flip_v = false, Color tint = Color::white());
+    // A white outline of `width` px around the opaque pixels of tex (cached dilated copy).
+    void texture_outline(const Texture& tex, const Rect2& dest, Color outline, int width = 3,
+                         bool flip_h = false, bool flip_v = false);
+
+    void rect(const Rect2& r, Color c);
+    void rect_outline(const Rect2& r, Color c, float width = 1);
+    void rounded_rect(const Rect2& r, float radius, Color c);
+    void rounded_rect_outline(const Rect2& r, float radius, Color c, float width);
+    void circle(Vec2 center, float radius, Color c);
+    void ellipse(Vec2 center, Vec2 radii, Color c);
+    void line(Vec2 a, Vec2 b, Color c, float width = 1);
+    void polygon(const std::vector<Vec2>& points, Color c);  // convex or star-shaped from points[0]
+    void triangles(const std::vector<Vec2>& points, const std::vector<Color>& colors);
+
+    // One line of text (emoji and fallback glyphs split into runs); pos is the top-left.
+    void text(const std::string& utf8, Vec2 pos, const TextStyle& style);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+    Renderer& renderer_;
+    Fonts& fonts_;
+    Transform2D transform_;
+    Color modulate_;
+};
+
+}  // namespace eng

@@ -1,0 +1,87 @@
+#pragma once
+// The window and SDL_Renderer behind every frame, and the textures made for it.
+// Main thread only. Headless runs use SDL's offscreen video with the software renderer.
+
+#include <SDL.h>
+
+#include <memory>
+#include <string>
+
+#include "engine/core/math.h"
+#include "engine/render/image.h"
+
+namespace eng {
+
+class Renderer;
+
+// A picture on the renderer. Shared by everything that draws it; freed with the last holder.
+class Texture {
+public:
+    ~Texture();
+    Texture(const Texture&) = delete;
+    Texture& operator=(const Texture&) = delete;
+
+    int width() const { return width_; }
+    int height() const { return height_; }
+    Vec2 size() const { return {float(width_), float(height_)}; }
+    SDL_Texture* sdl() const { return texture_; }
+    std::uint64_t id() const { return id_; }
+    // The pixels it was made from, kept for tinted, outlined and brightened copies.
+    const Image& image() const { return image_; }
+
+private:
+    friend class Renderer;
+    Texture(SDL_Texture* t, Image img);
+    SDL_Texture* texture_ = nullptr;
+    Image image_;
+    int width_ = 0, height_ = 0;
+    std::uint64_t id_ = 0;
+};
+using TexturePtr = std::shared_ptr<Texture>;
+
+struct RendererOptions {
+    std::string title = "Pome Lune";
+    int width = 1280;
+    int height = 720;
+    bool headless = false;   // offscreen video, software renderer, no window shown
+    bool resizable = true;
+    bool vsync = false;
+};
+
+class Renderer {
+public:
+    Renderer();
+    ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    // Creates the window and renderer. On the desktop: OpenGL ES 2, then SDL's default,
+    // then software, logging which one it got. Headless: offscreen + software with
+    // SDL_FRAMEBUFFER_ACCELERATION=0. Returns false with a message in *error.
+    bool init(const RendererOptions& options, std::string* error);
+    void shutdown();
+
+    SDL_Window* window() const { return window_; }
+    SDL_Renderer* sdl() const { return renderer_; }
+    const std::string& driver_name() const { return driver_; }
+    bool is_software() const { return software_; }
+    bool is_headless() const { return headless_; }
+    Vec2 output_size() const;  // pixels
+
+    void begin_frame(Color clear);
+    void present();
+
+    TexturePtr create_texture(const Image& image);
+    // The frame drawn so far, read back (for screenshots and photos).
+    Image read_pixels() const;
+    bool save_screenshot(const std::string& path, std::string* error = nullptr) const;
+
+private:
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    std::string driver_;
+    bool software_ = false;
+    bool headless_ = false;
+};
+
+}  // namespace eng
