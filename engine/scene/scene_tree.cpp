@@ -1,0 +1,475 @@
+#include "engine/scene/scene_tree.h"
+
+#include <algorithm>
+#include <mutex>
+#include <unordered_set>
+
+#include "engine/core/deferred.h"
+#include "engine/core/log.h"
+#include "engine/core/scene_timers.h"
+#include "engine/core/task.h"
+#include "engine/input/input_map.h"
+#include "engine/render/painter.h"
+#include "engine/scene/canvas_item.h"
+#include "engine/ui/control.h"
+
+namespace eng {
+namespace {
+SceneTree* g_current = nullptr;
+
+// Nodes may be made on loader threads (scenes prepared off the main thread).
+std::mutex g_orphan_mutex;
+std::unordered_set<Node*>& orphans() {
+    static std::unordered_set<Node*> set;
+    return set;
+}
+std::vector<Handle<Node>>& delete_queue() {
+    static std::vector<Handle<Node>> q;
+    return q;
+}
+
+// Children of `n` in draw order (z_index, then y when sorted, else tree order).
+void ordered_children(const Node* n, std::vector<Node*>& out) {
+    out.assign(n->children().begin(), n->children().end());
+    auto* ci = dynamic_cast<const CanvasItem*>(n);
+    bool ysort = ci && ci->y_sort_enabled();
+    bool any_z = false;
+    for (Node* c : out) {
+        if (auto* cc = dynamic_cast<CanvasItem*>(c); cc && cc->z_index() != 0) {
+            any_z = true;
+            break;
+        }
+    }
+    if (!ysort && !any_z) return;
+    std::stable_sort(out.begin(), out.end(), [ysort](Node* a, Node* b) {
+        auto* ca = dynamic_cast<CanvasItem*>(a);
+        auto* cb = dynamic_cast<CanvasItem*>(b);
+        int za = ca ? ca->z_index() : 0, zb = cb ? cb->z_index() : 0;
+        if (za != zb) return za < zb;
+        if (ysort && ca && cb) return ca->sort_y() < cb->sort_y();
+        return false;
+    });
+}
+
+struct LayerRef {
+    int layer;
+    Node* node;  // a CanvasLayer, or the root for the world canvas
+    int order;
+};
+
+void collect_layers(Node* n, std::vector<LayerRef>& out, int& order) {
+    for (Node* c : n->children()) {
+        if (auto* l = dynamic_cast<CanvasLayer*>(c)) out.push_back({l->layer(), l, order++});
+        collect_layers(c, out, order);
+    }
+}
+
+std::vector<LayerRef> sorted_layers(Node* root) {
+    std::vector<LayerRef> layers;
+    int order = 0;
+    layers.push_back({0, root, order++});
+    collect_layers(root, layers, order);
+    std::stable_sort(layers.begin(), layers.end(), [](const LayerRef& a, const LayerRef& b) {
+        if (a.layer != b.layer) return a.layer < b.layer;
+        return a.order < b.order;
+    });
+    return layers;
+}
+
+void settle_controls(Node* n) {
+    for (size_t i = 0; i < n->children().size(); ++i) {
+        Node* c = n->children()[i];
+        if (auto* ctl = dynamic_cast<Control*>(c)) {
+            ctl->settle_layout();
+            // Controls below a non-control child of this control start new roots.
+        }
+        settle_controls(c);
+    }
+}
+
+struct DrawState {
+    Painter* painter;
+    Transform2D stretch;
+    std::vector<std::vector<Node*>> scratch;
+    int depth = 0;
+    bool clipping = false;
+    Rect2 clip;
+};
+
+void draw_subtree(DrawState& s, Node* n, const Transform2D& base, const Transform2D& parent_xf, Color parent_mod,
+                  bool parent_is_item) {
+    if (dynamic_cast<CanvasLayer*>(n)) return;  // drawn in its own layer pass
+    auto* ci = dynamic_cast<CanvasItem*>(n);
+    Transform2D xf = base;
+    Color mod = parent_mod;
+    bool restore_clip = false;
+    Rect2 saved_clip = s.clip;
+    bool saved_clipping = s.clipping;
+    if (ci) {
+        if (!ci->is_visible()) return;
+        xf = (parent_is_item ? parent_xf : base) * ci->get_transform();
+        mod = parent_mod * ci->modulate();
+        Color self = mod * ci->self_modulate();
+        if (self.a > 0.001f) {
+            s.painter->set_transform(xf);
+            s.painter->set_modulate(self);
+            ci->_draw(*s.painter);
+        }
+        if (auto* ctl = dynamic_cast<Control*>(ci); ctl && ctl->clip_contents()) {
+            Vec2 a = xf.xform({0, 0}), b = xf.xform(ctl->size());
+            Rect2 r({std::min(a.x, b.x), std::min(a.y, b.y)}, {std::abs(b.x - a.x), std::abs(b.y - a.y)});
+            if (s.clipping) {
+                Vec2 lo{std::max(r.position.x, s.clip.position.x), std::max(r.position.y, s.clip.position.y)};
+                Vec2 hi{std::min(r.end().x, s.clip.end().x), std::min(r.end().y, s.clip.end().y)};
+                r = Rect2(lo, {std::max(0.0f, hi.x - lo.x), std::max(0.0f, hi.y - lo.y)});
+            }
+            s.clip = r;
+            s.clipping = true;
+            s.painter->set_clip(r);
+            restore_clip = true;
+        }
+    }
+    if (n->children().empty()) return;
+    if (int(s.scratch.size()) <= s.depth) s.scratch.resize(size_t(s.depth) + 1);
+    std::vector<Node*>& kids = s.scratch[size_t(s.depth)];
+    ordered_children(n, kids);
+    ++s.depth;
+    for (size_t i = 0; i < kids.size(); ++i) {
+        Node* k = s.scratch[size_t(s.depth - 1)][i];
+        draw_subtree(s, k, base, xf, mod, ci != nullptr);
+    }
+    --s.depth;
+    if (restore_clip) {
+        s.clip = saved_clip;
+        s.clipping = saved_clipping;
+        if (s.clipping)
+            s.painter->set_clip(s.clip);
+        else
+            s.painter->clear_clip();
+    }
+}
+
+// Topmost visible control under `pos` (layer-space point of `n`'s layer).
+Control* pick_control(Node* n, Vec2 screen_pos, bool top) {
+    if (!top && dynamic_cast<CanvasLayer*>(n)) return nullptr;
+    auto* ci = dynamic_cast<CanvasItem*>(n);
+    if (ci && !ci->is_visible()) return nullptr;
+    auto* ctl = dynamic_cast<Control*>(n);
+    if (ctl && ctl->clip_contents()) {
+        Vec2 local = ctl->get_screen_transform().xform_inv(screen_pos);
+        if (!ctl->has_point(local)) return nullptr;
+    }
+    std::vector<Node*> kids;
+    ordered_children(n, kids);
+    for (size_t i = kids.size(); i-- > 0;) {
+        if (Control* hit = pick_control(kids[i], screen_pos, false)) return hit;
+    }
+    if (ctl && ctl->mouse_filter() != MouseFilter::IGNORE) {
+        Vec2 local = ctl->get_screen_transform().xform_inv(screen_pos);
+        if (ctl->has_point(local)) return ctl;
+    }
+    return nullptr;
+}
+
+void collect_input_nodes(Node* n, std::vector<Handle<Node>>& out) {
+    if (n->is_processing_input()) out.emplace_back(n);
+    for (Node* c : n->children()) collect_input_nodes(c, out);
+}
+
+}  // namespace
+
+SceneTree::SceneTree() {
+    if (g_current) log_warning("SceneTree: a second tree replaces the current one");
+    g_current = this;
+    set_main_thread();
+    root_ = new Node("root");
+    unregister_orphan(root_);
+    root_->propagate_enter(this);
+    root_->propagate_ready();
+}
+
+SceneTree::~SceneTree() {
+    // Tasks first: their frames may hold handles into the tree.
+    destroy_all_tasks();
+    clear_scene_timers();
+    root_->propagate_exit();
+    delete root_;
+    root_ = nullptr;
+    pressed_control_ = nullptr;
+    hovered_control_ = nullptr;
+    flush_delete_queue();
+    // Orphans nobody freed (kept menus and such) go with the tree.
+    for (;;) {
+        Node* victim = nullptr;
+        {
+            std::lock_guard<std::mutex> lock(g_orphan_mutex);
+            for (Node* n : orphans()) {
+                if (!n->parent()) {
+                    victim = n;
+                    break;
+                }
+            }
+        }
+        if (!victim) break;
+        delete victim;
+    }
+    destroy_all_tasks();
+    clear_deferred();
+    if (g_current == this) g_current = nullptr;
+}
+
+SceneTree* SceneTree::current() { return g_current; }
+
+void SceneTree::iterate(double dt, Painter* painter) {
+    ++frame_;
+    last_dt_ = dt;
+    elapsed_ += dt;
+    std::vector<InputEvent> events;
+    events.swap(pending_input_);
+    for (auto& e : events) dispatch_input(e);
+    root_->propagate_process(dt);
+    advance_scene_timers(dt);
+    process_frame.emit();
+    if (painter) {
+        painter->renderer().begin_frame(clear_color_);
+        draw(*painter);
+        painter->renderer().present();
+    } else {
+        settle_controls(root_);
+    }
+    frame_drawn.emit();
+    idle_point();
+}
+
+void SceneTree::idle_point() {
+    flush_deferred();
+    run_idle_waiters();
+    flush_deferred();
+    flush_delete_queue();
+}
+
+void SceneTree::draw(Painter& painter) {
+    settle_controls(root_);
+    DrawState s;
+    s.painter = &painter;
+    s.stretch = stretch_transform();
+    for (const LayerRef& layer : sorted_layers(root_)) {
+        Transform2D base;
+        Color tint = world_tint_;
+        if (layer.node == root_) {
+            base = s.stretch * canvas_transform_;
+        } else {
+            auto* l = static_cast<CanvasLayer*>(layer.node);
+            if (!l->is_visible()) continue;
+            base = s.stretch * l->get_transform();
+            tint = l->tint();
+        }
+        for (Node* c : layer.node->children()) draw_subtree(s, c, base, base, tint, false);
+    }
+    painter.clear_clip();
+}
+
+// --- groups ------------------------------------------------------------------------------------
+
+void SceneTree::group_add(const std::string& group, Node* node) {
+    auto& v = groups_[group];
+    if (std::find(v.begin(), v.end(), node) == v.end()) v.push_back(node);
+}
+
+void SceneTree::group_remove(const std::string& group, Node* node) {
+    auto it = groups_.find(group);
+    if (it == groups_.end()) return;
+    auto& v = it->second;
+    v.erase(std::remove(v.begin(), v.end(), node), v.end());
+}
+
+std::vector<Node*> SceneTree::get_nodes_in_group(const std::string& group) const {
+    auto it = groups_.find(group);
+    if (it == groups_.end()) return {};
+    return it->second;
+}
+
+void SceneTree::call_group(const std::string& group, const std::function<void(Node*)>& fn) const {
+    std::vector<Handle<Node>> nodes;
+    for (Node* n : get_nodes_in_group(group)) nodes.emplace_back(n);
+    for (auto& h : nodes)
+        if (Node* n = h.get()) fn(n);
+}
+
+bool SceneTree::has_group(const std::string& group) const {
+    auto it = groups_.find(group);
+    return it != groups_.end() && !it->second.empty();
+}
+
+// --- canvas ------------------------------------------------------------------------------------
+
+void SceneTree::set_base_size(Vec2 size) {
+    base_size_ = size;
+    size_changed.emit();
+}
+
+void SceneTree::set_window_size(Vec2 pixels) {
+    if (pixels == window_size_) return;
+    window_size_ = pixels;
+    for (Node* n : root_->children()) {
+        if (auto* c = dynamic_cast<Control*>(n)) c->queue_layout();
+    }
+    std::vector<Node*> stack{root_};
+    while (!stack.empty()) {
+        Node* n = stack.back();
+        stack.pop_back();
+        for (Node* c : n->children()) {
+            if (auto* ctl = dynamic_cast<Control*>(c); ctl && ctl->uses_anchors()) ctl->queue_layout();
+            stack.push_back(c);
+        }
+    }
+    size_changed.emit();
+    notify_all(NOTIFICATION_WM_SIZE_CHANGED);
+}
+
+float SceneTree::canvas_scale() const {
+    if (base_size_.x <= 0 || base_size_.y <= 0) return 1;
+    return std::min(window_size_.x / base_size_.x, window_size_.y / base_size_.y);
+}
+
+Vec2 SceneTree::visible_size() const {
+    float s = canvas_scale();
+    return s > 0 ? window_size_ / s : base_size_;
+}
+
+Transform2D SceneTree::stretch_transform() const {
+    float s = canvas_scale();
+    return Transform2D::make({0, 0}, 0, {s, s});
+}
+
+// --- input -------------------------------------------------------------------------------------
+
+void SceneTree::push_input(const InputEvent& e) {
+    InputEvent c = e;
+    float s = canvas_scale();
+    if (s > 0) {
+        c.position = c.position / s;
+        c.relative = c.relative / s;
+    }
+    pending_input_.push_back(c);
+}
+
+void SceneTree::notify_all(int what) { root_->propagate_notification(what); }
+
+Control* SceneTree::control_at(Vec2 pos) const {
+    auto layers = sorted_layers(root_);
+    for (size_t i = layers.size(); i-- > 0;) {
+        Node* ln = layers[i].node;
+        if (auto* l = dynamic_cast<CanvasLayer*>(ln); l && !l->is_visible()) continue;
+        if (Control* hit = pick_control(ln, pos, true)) return hit;
+    }
+    return nullptr;
+}
+
+Control* SceneTree::hovered_control() const { return hovered_control_; }
+
+void SceneTree::forget_control(Control* c) {
+    if (pressed_control_ == c) pressed_control_ = nullptr;
+    if (hovered_control_ == c) hovered_control_ = nullptr;
+}
+
+void SceneTree::update_hover(Vec2 pos) {
+    Control* now = control_at(pos);
+    if (now == hovered_control_) return;
+    Handle<Control> old(hovered_control_);
+    hovered_control_ = now;
+    if (old) old->set_hovered(false);
+    if (now) now->set_hovered(true);
+}
+
+void SceneTree::route_gui(InputEvent& e) {
+    bool press = (e.type == InputType::MOUSE_BUTTON || e.type == InputType::TOUCH) && e.pressed;
+    bool release = (e.type == InputType::MOUSE_BUTTON || e.type == InputType::TOUCH) && !e.pressed;
+    Control* target = nullptr;
+    if (pressed_control_ && !press) {
+        target = pressed_control_;
+    } else {
+        target = control_at(e.position);
+    }
+    if (press) pressed_control_ = target;
+    if (release && e.buttons_held == 0) pressed_control_ = nullptr;
+    Handle<Control> walk(target);
+    while (Control* c = walk.get()) {
+        InputEvent local = e.at(c->get_screen_transform().xform_inv(e.position));
+        local.relative = c->get_screen_transform().affine_inverse().basis_xform(e.relative);
+        c->route_gui_input(local);
+        if (local.handled) {
+            e.handled = true;
+            break;
+        }
+        if (!walk) break;
+        if (c->mouse_filter() == MouseFilter::STOP) {
+            e.handled = true;
+            break;
+        }
+        Node* p = c->parent();
+        Control* next = nullptr;
+        while (p && !next) {
+            if (dynamic_cast<CanvasLayer*>(p)) break;
+            next = dynamic_cast<Control*>(p);
+            p = p->parent();
+        }
+        while (next && next->mouse_filter() == MouseFilter::IGNORE) {
+            Node* q = next->parent();
+            next = q ? dynamic_cast<Control*>(q) : nullptr;
+        }
+        walk = Handle<Control>(next);
+    }
+}
+
+void SceneTree::dispatch_input(InputEvent& e) {
+    InputMap::get().update_held(e);
+    if (e.is_pointer() && e.type != InputType::WHEEL) pointer_ = e.position;
+    std::vector<Handle<Node>> nodes;
+    collect_input_nodes(root_, nodes);
+    for (size_t i = nodes.size(); i-- > 0 && !e.handled;) {
+        if (Node* n = nodes[i].get(); n && n->is_inside_tree()) n->_input(e);
+    }
+    if (e.is_pointer()) {
+        if (e.type == InputType::MOUSE_MOTION || e.type == InputType::TOUCH_DRAG) update_hover(e.position);
+        if (!e.handled) route_gui(e);
+    }
+    for (size_t i = nodes.size(); i-- > 0 && !e.handled;) {
+        if (Node* n = nodes[i].get(); n && n->is_inside_tree()) n->_unhandled_input(e);
+    }
+    if (!e.handled && e.is_pointer() && world_picker_) world_picker_(e);
+}
+
+// --- freeing -----------------------------------------------------------------------------------
+
+void SceneTree::queue_delete(Node* node) { delete_queue().emplace_back(node); }
+
+void SceneTree::flush_delete_queue() {
+    while (!delete_queue().empty()) {
+        std::vector<Handle<Node>> q;
+        q.swap(delete_queue());
+        for (auto& h : q)
+            if (Node* n = h.get()) Node::free_now(n);
+    }
+}
+
+void SceneTree::register_orphan(Node* node) {
+    std::lock_guard<std::mutex> lock(g_orphan_mutex);
+    if (node->in_orphan_list_) return;
+    node->in_orphan_list_ = true;
+    orphans().insert(node);
+}
+
+void SceneTree::unregister_orphan(Node* node) {
+    std::lock_guard<std::mutex> lock(g_orphan_mutex);
+    if (!node->in_orphan_list_) return;
+    node->in_orphan_list_ = false;
+    orphans().erase(node);
+}
+
+std::size_t SceneTree::orphan_count() {
+    std::lock_guard<std::mutex> lock(g_orphan_mutex);
+    return orphans().size();
+}
+
+}  // namespace eng
