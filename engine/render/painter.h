@@ -13,6 +13,16 @@
 
 namespace eng {
 
+// Cache counters, for tests and the debug overlay.
+struct PainterStats {
+    std::size_t tint_cache_size = 0;      // tinted / mirrored copies held
+    std::size_t tint_cache_bytes = 0;
+    std::uint64_t tint_copies_made = 0;   // cache misses that built a copy
+    std::uint64_t tint_cache_hits = 0;
+    std::size_t outline_cache_size = 0;
+    std::uint64_t outlines_made = 0;
+};
+
 class Painter {
 public:
     explicit Painter(Renderer& renderer, Fonts& fonts);
@@ -51,6 +61,12 @@ public:
 
     // One line of text (emoji and fallback glyphs split into runs); pos is the top-left.
     void text(const std::string& utf8, Vec2 pos, const TextStyle& style);
+
+    PainterStats stats() const;
+    // Drops every cached copy (tinted, mirrored, outlines).
+    void clear_caches();
+    // Bounds of the tinted-copy cache: entry count and total pixel bytes.
+    void set_tint_cache_limits(std::size_t max_entries, std::size_t max_bytes);
 
 private:
     struct Impl;

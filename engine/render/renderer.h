@@ -13,9 +13,11 @@
 namespace eng {
 
 class Renderer;
+class Painter;
 
 // A picture on the renderer. Shared by everything that draws it; freed with the last holder.
-class Texture {
+// Painter caches key on id() and watch the texture through weak_from_this().
+class Texture : public std::enable_shared_from_this<Texture> {
 public:
     ~Texture();
     Texture(const Texture&) = delete;
@@ -31,11 +33,17 @@ public:
 
 private:
     friend class Renderer;
-    Texture(SDL_Texture* t, Image img);
+    friend class Painter;
+    Texture(SDL_Texture* t, Image img, std::shared_ptr<bool> renderer_alive);
     SDL_Texture* texture_ = nullptr;
     Image image_;
     int width_ = 0, height_ = 0;
     std::uint64_t id_ = 0;
+    // SDL frees every texture with its renderer; only destroy ours while it still lives.
+    std::shared_ptr<bool> renderer_alive_;
+    // Last modulate / blend sent to SDL for this texture, so unchanged state is not resent.
+    mutable std::uint32_t applied_mod_ = 0xffffffffu;
+    mutable SDL_BlendMode applied_blend_ = SDL_BLENDMODE_BLEND;
 };
 using TexturePtr = std::shared_ptr<Texture>;
 
@@ -72,6 +80,9 @@ public:
     void present();
 
     TexturePtr create_texture(const Image& image);
+    TexturePtr create_texture(Image&& image);
+    // keep_pixels=false drops the Image after upload (for copies never tinted again).
+    TexturePtr create_texture(const Image& image, bool keep_pixels);
     // The frame drawn so far, read back (for screenshots and photos).
     Image read_pixels() const;
     bool save_screenshot(const std::string& path, std::string* error = nullptr) const;
@@ -82,6 +93,11 @@ private:
     std::string driver_;
     bool software_ = false;
     bool headless_ = false;
+    bool video_inited_ = false;
+    std::uint32_t texture_format_ = SDL_PIXELFORMAT_ABGR8888;
+    std::shared_ptr<bool> alive_;
+
+    SDL_Texture* upload(const Image& pixels);
 };
 
 }  // namespace eng

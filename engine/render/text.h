@@ -24,18 +24,24 @@ struct TextStyle {
     bool operator==(const TextStyle&) const = default;
 };
 
-// A run of text rendered to one texture, with the metrics needed to place it.
+// A line of text rendered to pictures, with the metrics needed to place it. The glyphs are
+// white so one picture serves every text colour; outline and emoji keep their own colours
+// in a second picture of the same size, drawn first and never tinted by the text colour.
 struct TextLine {
-    TexturePtr texture;   // may be null for empty text
+    TexturePtr texture;   // white glyphs; may be null for empty text or emoji-only lines
     Vec2 size;            // logical size in px (emoji scaled to the line height)
     float ascent = 0;
+    TexturePtr colored;   // outline and emoji; null when there are none
+    Vec2 offset;          // top-left of both pictures relative to the text box (outline pad)
+    Vec2 picture_size;    // size of both pictures (size grown by the outline on each side)
 };
 
 class Fonts {
 public:
     Fonts();
     ~Fonts();
-    // Opens the fonts from the system (Debian paths) or from `font_dir` when given.
+    // Opens the fonts from the system (Debian paths) or, when given, only from `font_dir`
+    // (same file names).
     // Returns false and a message when no usable text font exists.
     bool init(Renderer* renderer, std::string* error, const std::string& font_dir = "");
     void shutdown();
@@ -49,6 +55,9 @@ public:
     std::vector<std::string> wrap(const std::string& utf8, const TextStyle& style, float width);
 
     void clear_cache();
+
+    bool has_emoji_font() const;
+    std::size_t cached_lines() const;
 
 private:
     struct Impl;

@@ -1,0 +1,701 @@
+#include "engine/render/painter.h"
+
+#include <cmath>
+#include <list>
+#include <unordered_map>
+
+namespace eng {
+namespace {
+
+constexpr std::uint32_t WHITE8 = 0xffffffffu;
+
+// Variant flags, part of the copy cache key.
+constexpr std::uint32_t VAR_ADD = 1;
+constexpr std::uint32_t VAR_FLIP_H = 2;
+constexpr std::uint32_t VAR_FLIP_V = 4;
+
+std::uint32_t pack8(Color c) {
+    return std::uint32_t(Color::to8(c.r)) | (std::uint32_t(Color::to8(c.g)) << 8) |
+           (std::uint32_t(Color::to8(c.b)) << 16) | (std::uint32_t(Color::to8(c.a)) << 24);
+}
+inline std::uint8_t ch(std::uint32_t rgba, int i) { return std::uint8_t(rgba >> (i * 8)); }
+
+SDL_Color sdl_color(std::uint32_t rgba) { return {ch(rgba, 0), ch(rgba, 1), ch(rgba, 2), ch(rgba, 3)}; }
+
+Color clamp01(Color c) {
+    return {std::clamp(c.r, 0.0f, 1.0f), std::clamp(c.g, 0.0f, 1.0f), std::clamp(c.b, 0.0f, 1.0f),
+            std::clamp(c.a, 0.0f, 1.0f)};
+}
+
+inline std::uint8_t mul8(std::uint32_t a, std::uint32_t b) { return std::uint8_t((a * b + 127) / 255); }
+
+// The source multiplied by a colour, optionally mirrored; what the software renderer draws
+// instead of a per-draw colour mod.
+Image make_variant(const Image& src, std::uint32_t rgba, bool flip_h, bool flip_v) {
+    const int w = src.width(), h = src.height();
+    Image out(w, h);
+    const std::uint32_t cr = ch(rgba, 0), cg = ch(rgba, 1), cb = ch(rgba, 2), ca = ch(rgba, 3);
+    const bool tint = rgba != WHITE8;
+    for (int y = 0; y < h; ++y) {
+        const std::uint32_t* s = src.data() + std::size_t(flip_v ? h - 1 - y : y) * w;
+        std::uint32_t* d = out.data() + std::size_t(y) * w;
+        for (int x = 0; x < w; ++x) {
+            std::uint32_t p = s[flip_h ? w - 1 - x : x];
+            if (tint) {
+                p = std::uint32_t(mul8(p & 0xff, cr)) | (std::uint32_t(mul8((p >> 8) & 0xff, cg)) << 8) |
+                    (std::uint32_t(mul8((p >> 16) & 0xff, cb)) << 16) |
+                    (std::uint32_t(mul8(p >> 24, ca)) << 24);
+            }
+            d[x] = p;
+        }
+    }
+    return out;
+}
+
+// Alpha grown by `width` px (round brush with a soft rim), filled with one colour.
+Image make_outline(const Image& src, int width, std::uint32_t rgba) {
+    const int w = src.width(), h = src.height();
+    const int ow = w + 2 * width, oh = h + 2 * width;
+    struct Tap { int dx, dy; std::uint32_t weight; };
+    std::vector<Tap> taps;
+    for (int dy = -width; dy <= width; ++dy)
+        for (int dx = -width; dx <= width; ++dx) {
+            float wt = std::clamp(float(width) + 0.5f - std::sqrt(float(dx * dx + dy * dy)), 0.0f, 1.0f);
+            if (wt > 0) taps.push_back({dx, dy, std::uint32_t(wt * 255 + 0.5f)});
+        }
+    std::vector<std::uint8_t> alpha(std::size_t(ow) * oh, 0);
+    for (int y = 0; y < oh; ++y) {
+        for (int x = 0; x < ow; ++x) {
+            std::uint32_t best = 0;
+            const int sx = x - width, sy = y - width;
+            for (const Tap& t : taps) {
+                int px = sx + t.dx, py = sy + t.dy;
+                if (px < 0 || py < 0 || px >= w || py >= h) continue;
+                std::uint32_t a = (src.data()[std::size_t(py) * w + px] >> 24) * t.weight;
+                if (a > best) {
+                    best = a;
+                    if (best >= 255u * 255u) break;
+                }
+            }
+            alpha[std::size_t(y) * ow + x] = std::uint8_t((best + 127) / 255);
+        }
+    }
+    Image out(ow, oh);
+    const std::uint32_t rgb = rgba & 0x00ffffffu, ca = ch(rgba, 3);
+    for (std::size_t i = 0; i < alpha.size(); ++i)
+        out.data()[i] = rgb | (std::uint32_t(mul8(alpha[i], ca)) << 24);
+    return out;
+}
+
+struct CopyKey {
+    std::uint64_t id;
+    std::uint32_t rgba;
+    std::uint32_t extra;  // variant flags, or outline width
+    bool operator==(const CopyKey&) const = default;
+};
+struct CopyKeyHash {
+    std::size_t operator()(const CopyKey& k) const {
+        std::uint64_t h = k.id * 0x9E3779B97F4A7C15ull;
+        h ^= (std::uint64_t(k.rgba) << 7) ^ (std::uint64_t(k.extra) << 40);
+        h ^= h >> 29;
+        return std::size_t(h * 0xBF58476D1CE4E5B9ull);
+    }
+};
+
+// Bounded LRU of textures derived from another texture; entries whose source is gone are
+// swept whenever a new copy is made.
+class CopyCache {
+public:
+    CopyCache(std::size_t max_entries, std::size_t max_bytes) : max_entries_(max_entries), max_bytes_(max_bytes) {}
+
+    const Texture* find(const CopyKey& key) {
+        auto it = index_.find(key);
+        if (it == index_.end()) return nullptr;
+        if (it->second != lru_.begin()) lru_.splice(lru_.begin(), lru_, it->second);
+        return it->second->tex.get();
+    }
+
+    const Texture* insert(const CopyKey& key, std::weak_ptr<const Texture> source, TexturePtr tex) {
+        if (!tex) return nullptr;
+        sweep();
+        std::size_t b = std::size_t(tex->width()) * tex->height() * 4;
+        lru_.push_front({key, std::move(source), std::move(tex), b});
+        index_[key] = lru_.begin();
+        bytes_ += b;
+        // Always keep the newest, even when it alone is over the byte budget.
+        while (lru_.size() > 1 && (lru_.size() > max_entries_ || bytes_ > max_bytes_)) pop_back();
+        return lru_.front().tex.get();
+    }
+
+    void set_limits(std::size_t entries, std::size_t bytes) {
+        max_entries_ = std::max<std::size_t>(entries, 1);
+        max_bytes_ = bytes;
+        while (lru_.size() > max_entries_ || (lru_.size() > 1 && bytes_ > max_bytes_)) pop_back();
+    }
+    void clear() {
+        lru_.clear();
+        index_.clear();
+        bytes_ = 0;
+    }
+    std::size_t size() const { return lru_.size(); }
+    std::size_t bytes() const { return bytes_; }
+
+private:
+    struct Entry {
+        CopyKey key;
+        std::weak_ptr<const Texture> source;
+        TexturePtr tex;
+        std::size_t bytes;
+    };
+    void pop_back() { erase(std::prev(lru_.end())); }
+    void erase(std::list<Entry>::iterator it) {
+        bytes_ -= it->bytes;
+        index_.erase(it->key);
+        lru_.erase(it);
+    }
+    void sweep() {
+        for (auto it = lru_.begin(); it != lru_.end();) {
+            auto next = std::next(it);
+            if (it->source.expired()) erase(it);
+            it = next;
+        }
+    }
+
+    std::list<Entry> lru_;
+    std::unordered_map<CopyKey, std::list<Entry>::iterator, CopyKeyHash> index_;
+    std::size_t bytes_ = 0;
+    std::size_t max_entries_, max_bytes_;
+};
+
+SDL_Rect to_sdl_rect(const Rect2& r) {
+    int x0 = int(std::lround(r.position.x)), y0 = int(std::lround(r.position.y));
+    int x1 = int(std::lround(r.position.x + r.size.x)), y1 = int(std::lround(r.position.y + r.size.y));
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+bool is_orthogonal(const Transform2D& t) {
+    float lx = t.x.length(), ly = t.y.length();
+    return std::fabs(t.x.dot(t.y)) <= 1e-4f * lx * ly;
+}
+
+}  // namespace
+
+struct Painter::Impl {
+    CopyCache variants{512, 64u << 20};
+    CopyCache outlines{128, 32u << 20};
+    std::uint64_t variants_made = 0, variant_hits = 0, outlines_made = 0;
+
+    // Scratch buffers reused every call so shapes allocate nothing once warmed up.
+    std::vector<SDL_Vertex> verts;
+    std::vector<int> indices;
+    std::vector<SDL_FRect> rects;
+    std::vector<Vec2> points, inner_points;
+
+    static void apply_state(const Texture& t, std::uint32_t rgba, SDL_BlendMode mode) {
+        if (t.applied_mod_ != rgba) {
+            SDL_SetTextureColorMod(t.sdl(), ch(rgba, 0), ch(rgba, 1), ch(rgba, 2));
+            SDL_SetTextureAlphaMod(t.sdl(), ch(rgba, 3));
+            t.applied_mod_ = rgba;
+        }
+        if (t.applied_blend_ != mode) {
+            SDL_SetTextureBlendMode(t.sdl(), mode);
+            t.applied_blend_ = mode;
+        }
+    }
+
+    const Texture* variant(Renderer& r, const Texture& tex, std::uint32_t rgba, std::uint32_t flags) {
+        CopyKey key{tex.id(), rgba, flags};
+        if (const Texture* hit = variants.find(key)) {
+            ++variant_hits;
+            return hit;
+        }
+        if (tex.image().empty()) return nullptr;
+        ++variants_made;
+        TexturePtr copy = r.create_texture(
+            make_variant(tex.image(), rgba, flags & VAR_FLIP_H, flags & VAR_FLIP_V), false);
+        if (!copy) return nullptr;
+        Impl::apply_state(*copy, WHITE8, (flags & VAR_ADD) ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
+        return variants.insert(key, tex.weak_from_this(), std::move(copy));
+    }
+
+    // One textured quad for one colour pass. Picks the cheapest SDL call for the transform:
+    // plain copy, copy with rotation/flip, or geometry for skews.
+    void draw_quad(Renderer& renderer, const Transform2D& t, const Texture& tex, const Rect2& dest,
+                   const Rect2& src, bool flip_h, bool flip_v, std::uint32_t rgba, bool add) {
+        SDL_Renderer* r = renderer.sdl();
+        const bool software = renderer.is_software();
+        const SDL_BlendMode mode = add ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
+        const std::uint32_t add_flag = add ? VAR_ADD : 0;
+        if (t.is_axis_aligned()) {
+            Vec2 p0 = t.xform(dest.position), p1 = t.xform(dest.end());
+            bool fh = flip_h != (p1.x < p0.x), fv = flip_v != (p1.y < p0.y);
+            float x0 = std::min(p0.x, p1.x), x1 = std::max(p0.x, p1.x);
+            float y0 = std::min(p0.y, p1.y), y1 = std::max(p0.y, p1.y);
+            if (software) {
+                // Whole pixels: the software blitter truncates, which leaves seams between tiles.
+                x0 = std::round(x0), x1 = std::round(x1), y0 = std::round(y0), y1 = std::round(y1);
+                if (x1 <= x0 || y1 <= y0) return;
+            }
+            SDL_FRect d{x0, y0, x1 - x0, y1 - y0};
+            SDL_Rect s = to_sdl_rect(src);
+            if (software && (rgba != WHITE8 || fh || fv || add)) {
+                std::uint32_t flags = add_flag | (fh ? VAR_FLIP_H : 0) | (fv ? VAR_FLIP_V : 0);
+                if (const Texture* v = variant(renderer, tex, rgba, flags)) {
+                    if (fh) s.x = tex.width() - s.x - s.w;
+                    if (fv) s.y = tex.height() - s.y - s.h;
+                    SDL_RenderCopyF(r, v->sdl(), &s, &d);
+                    return;
+                }
+            }
+            apply_state(tex, rgba, mode);
+            if (fh || fv) {
+                auto flip = SDL_RendererFlip((fh ? SDL_FLIP_HORIZONTAL : 0) | (fv ? SDL_FLIP_VERTICAL : 0));
+                SDL_RenderCopyExF(r, tex.sdl(), &s, &d, 0.0, nullptr, flip);
+            } else {
+                SDL_RenderCopyF(r, tex.sdl(), &s, &d);
+            }
+            return;
+        }
+
+        const Texture* use = &tex;
+        std::uint32_t mod = rgba;
+        if (software && (rgba != WHITE8 || add)) {
+            if (const Texture* v = variant(renderer, tex, rgba, add_flag)) {
+                use = v;
+                mod = WHITE8;
+            }
+        }
+
+        if (is_orthogonal(t)) {
+            // Rotation (and maybe mirroring) without skew: SDL scales, flips, then rotates
+            // about the centre, which is exactly this basis.
+            Vec2 c = t.xform(dest.center());
+            float w = dest.size.x * t.x.length(), h = dest.size.y * t.y.length();
+            bool fv = flip_v != (t.determinant() < 0);
+            SDL_FRect d{c.x - w * 0.5f, c.y - h * 0.5f, w, h};
+            SDL_Rect s = to_sdl_rect(src);
+            double angle = double(rad_to_deg(t.get_rotation()));
+            auto flip = SDL_RendererFlip((flip_h ? SDL_FLIP_HORIZONTAL : 0) | (fv ? SDL_FLIP_VERTICAL : 0));
+            apply_state(*use, mod, mode);
+            SDL_RenderCopyExF(r, use->sdl(), &s, &d, angle, nullptr, flip);
+            return;
+        }
+
+        // Skewed: four transformed corners.
+        float tw = float(tex.width()), th = float(tex.height());
+        float u0 = src.position.x / tw, v0 = src.position.y / th;
+        float u1 = src.end().x / tw, v1 = src.end().y / th;
+        if (flip_h) std::swap(u0, u1);
+        if (flip_v) std::swap(v0, v1);
+        SDL_Color col = sdl_color(mod);
+        Vec2 a = t.xform(dest.position), b = t.xform({dest.end().x, dest.position.y});
+        Vec2 c = t.xform(dest.end()), d = t.xform({dest.position.x, dest.end().y});
+        SDL_Vertex v[4] = {{{a.x, a.y}, col, {u0, v0}},
+                           {{b.x, b.y}, col, {u1, v0}},
+                           {{c.x, c.y}, col, {u1, v1}},
+                           {{d.x, d.y}, col, {u0, v1}}};
+        static const int idx[6] = {0, 1, 2, 0, 2, 3};
+        // Geometry takes its colour from the vertices; keep the texture's own mod neutral.
+        apply_state(*use, WHITE8, mode);
+        SDL_RenderGeometry(r, use->sdl(), v, 4, idx, 6);
+    }
+
+    void set_draw(SDL_Renderer* r, std::uint32_t rgba) {
+        SDL_SetRenderDrawColor(r, ch(rgba, 0), ch(rgba, 1), ch(rgba, 2), ch(rgba, 3));
+        // Opaque fills skip blending: the software rasteriser blends through a scratch surface.
+        SDL_SetRenderDrawBlendMode(r, ch(rgba, 3) == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    }
+
+    void flush_geometry(SDL_Renderer* r) {
+        if (verts.empty()) return;
+        bool opaque = true;
+        for (const SDL_Vertex& v : verts) opaque = opaque && v.color.a == 255;
+        SDL_SetRenderDrawBlendMode(r, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        SDL_RenderGeometry(r, nullptr, verts.data(), int(verts.size()), indices.empty() ? nullptr : indices.data(),
+                           int(indices.size()));
+        verts.clear();
+        indices.clear();
+    }
+
+    void push_vertex(Vec2 p, SDL_Color c) { verts.push_back(SDL_Vertex{{p.x, p.y}, c, {0, 0}}); }
+
+    // Fan over `points` (already in screen space).
+    void fan(SDL_Renderer* r, const std::vector<Vec2>& pts, SDL_Color c) {
+        if (pts.size() < 3) return;
+        const int base = int(verts.size());
+        for (Vec2 p : pts) push_vertex(p, c);
+        for (int i = 1; i + 1 < int(pts.size()); ++i) {
+            indices.push_back(base);
+            indices.push_back(base + i);
+            indices.push_back(base + i + 1);
+        }
+        flush_geometry(r);
+    }
+
+    // Closed band between two point loops of equal length (screen space).
+    void ring(SDL_Renderer* r, const std::vector<Vec2>& outer, const std::vector<Vec2>& inner, SDL_Color c) {
+        const int n = int(outer.size());
+        if (n < 2 || int(inner.size()) != n) return;
+        const int base = int(verts.size());
+        for (int i = 0; i < n; ++i) {
+            push_vertex(outer[i], c);
+            push_vertex(inner[i], c);
+        }
+        for (int i = 0; i < n; ++i) {
+            int j = (i + 1) % n;
+            int o0 = base + i * 2, i0 = o0 + 1, o1 = base + j * 2, i1 = o1 + 1;
+            indices.insert(indices.end(), {o0, o1, i1, o0, i1, i0});
+        }
+        flush_geometry(r);
+    }
+
+    // Rows of an axis-aligned box with elliptical corners in screen pixels, optionally with
+    // a rounded hole; consecutive equal rows merge into one rect.
+    struct Box {
+        float x0, y0, x1, y1, rx, ry;
+    };
+    static float inset(const Box& b, float yc) {
+        if (b.rx <= 0 || b.ry <= 0) return 0;
+        float dy;
+        if (yc < b.y0 + b.ry) dy = b.y0 + b.ry - yc;
+        else if (yc > b.y1 - b.ry) dy = yc - (b.y1 - b.ry);
+        else return 0;
+        float t = std::min(dy / b.ry, 1.0f);
+        return b.rx * (1.0f - std::sqrt(1.0f - t * t));
+    }
+    void box_rows(SDL_Renderer* r, const Box& outer, const Box* hole, std::uint32_t rgba) {
+        rects.clear();
+        const int ya = int(std::lround(outer.y0)), yb = int(std::lround(outer.y1));
+        struct Row {
+            int a0, a1, b0, b1;
+            bool operator==(const Row&) const = default;
+        };
+        Row run{0, 0, 0, 0};
+        int run_start = ya;
+        auto flush = [&](int y_end) {
+            if (y_end <= run_start) return;
+            float h = float(y_end - run_start);
+            if (run.a1 > run.a0) rects.push_back({float(run.a0), float(run_start), float(run.a1 - run.a0), h});
+            if (run.b1 > run.b0) rects.push_back({float(run.b0), float(run_start), float(run.b1 - run.b0), h});
+        };
+        for (int y = ya; y < yb; ++y) {
+            const float yc = float(y) + 0.5f;
+            const float in = inset(outer, yc);
+            Row row{int(std::lround(outer.x0 + in)), int(std::lround(outer.x1 - in)), 0, 0};
+            if (hole && yc > hole->y0 && yc < hole->y1) {
+                const float hin = inset(*hole, yc);
+                int h0 = std::max(int(std::lround(hole->x0 + hin)), row.a0);
+                int h1 = std::min(int(std::lround(hole->x1 - hin)), row.a1);
+                if (h1 > h0) {
+                    row.b0 = h1;
+                    row.b1 = row.a1;
+                    row.a1 = h0;
+                }
+            }
+            if (y == ya) {
+                run = row;
+            } else if (!(row == run)) {
+                flush(y);
+                run = row;
+                run_start = y;
+            }
+        }
+        flush(yb);
+        if (rects.empty()) return;
+        set_draw(r, rgba);
+        SDL_RenderFillRectsF(r, rects.data(), int(rects.size()));
+    }
+};
+
+Painter::Painter(Renderer& renderer, Fonts& fonts)
+    : impl_(std::make_unique<Impl>()), renderer_(renderer), fonts_(fonts) {}
+
+Painter::~Painter() = default;
+
+PainterStats Painter::stats() const {
+    PainterStats s;
+    s.tint_cache_size = impl_->variants.size();
+    s.tint_cache_bytes = impl_->variants.bytes();
+    s.tint_copies_made = impl_->variants_made;
+    s.tint_cache_hits = impl_->variant_hits;
+    s.outline_cache_size = impl_->outlines.size();
+    s.outlines_made = impl_->outlines_made;
+    return s;
+}
+
+void Painter::clear_caches() {
+    impl_->variants.clear();
+    impl_->outlines.clear();
+}
+
+void Painter::set_tint_cache_limits(std::size_t max_entries, std::size_t max_bytes) {
+    impl_->variants.set_limits(max_entries, max_bytes);
+}
+
+void Painter::set_clip(const Rect2& screen_rect) {
+    if (!(screen_rect.size.x > 0 && screen_rect.size.y > 0)) {
+        clear_clip();
+        return;
+    }
+    int x0 = int(std::floor(screen_rect.position.x)), y0 = int(std::floor(screen_rect.position.y));
+    int x1 = int(std::ceil(screen_rect.end().x)), y1 = int(std::ceil(screen_rect.end().y));
+    SDL_Rect r{x0, y0, x1 - x0, y1 - y0};
+    SDL_RenderSetClipRect(renderer_.sdl(), &r);
+}
+
+void Painter::clear_clip() { SDL_RenderSetClipRect(renderer_.sdl(), nullptr); }
+
+void Painter::texture(const Texture& tex, Vec2 pos, Color tint) {
+    texture_rect(tex, Rect2(pos, tex.size()), nullptr, false, false, tint);
+}
+
+void Painter::texture_rect(const Texture& tex, const Rect2& dest_in, const Rect2* src_in, bool flip_h,
+                           bool flip_v, Color tint) {
+    if (!tex.sdl() || !renderer_.sdl()) return;
+    Color c = modulate_ * tint;
+    if (!(c.a > 0.5f / 255.0f)) return;
+    Rect2 dest = dest_in;
+    if (dest.size.x < 0) {
+        dest.position.x += dest.size.x;
+        dest.size.x = -dest.size.x;
+        flip_h = !flip_h;
+    }
+    if (dest.size.y < 0) {
+        dest.position.y += dest.size.y;
+        dest.size.y = -dest.size.y;
+        flip_v = !flip_v;
+    }
+    if (dest.size.x <= 0 || dest.size.y <= 0) return;
+    Rect2 src = src_in ? *src_in : Rect2(0, 0, float(tex.width()), float(tex.height()));
+
+    Color base = clamp01(c);
+    impl_->draw_quad(renderer_, transform_, tex, dest, src, flip_h, flip_v, pack8(base), false);
+
+    // Brightening: what is above 1 goes on top additively.
+    Color extra{std::clamp(c.r - 1, 0.0f, 1.0f), std::clamp(c.g - 1, 0.0f, 1.0f), std::clamp(c.b - 1, 0.0f, 1.0f),
+                base.a};
+    std::uint32_t extra8 = pack8(extra);
+    if ((extra8 & 0x00ffffffu) != 0)
+        impl_->draw_quad(renderer_, transform_, tex, dest, src, flip_h, flip_v, extra8, true);
+}
+
+void Painter::texture_outline(const Texture& tex, const Rect2& dest, Color outline, int width, bool flip_h,
+                              bool flip_v) {
+    if (!tex.sdl() || width <= 0 || tex.image().empty()) return;
+    std::uint32_t rgba = pack8(clamp01(outline));
+    if (ch(rgba, 3) == 0) return;
+    CopyKey key{tex.id(), rgba, std::uint32_t(width)};
+    const Texture* out = impl_->outlines.find(key);
+    if (!out) {
+        ++impl_->outlines_made;
+        TexturePtr made = renderer_.create_texture(make_outline(tex.image(), width, rgba));
+        out = impl_->outlines.insert(key, tex.weak_from_this(), std::move(made));
+        if (!out) return;
+    }
+    Vec2 scale{dest.size.x / float(tex.width()), dest.size.y / float(tex.height())};
+    Vec2 grow{float(width) * scale.x, float(width) * scale.y};
+    Rect2 grown(dest.position - grow, dest.size + grow * 2.0f);
+    texture_rect(*out, grown, nullptr, flip_h, flip_v, Color::white());
+}
+
+void Painter::rect(const Rect2& r, Color c) {
+    SDL_Renderer* sr = renderer_.sdl();
+    if (!sr) return;
+    std::uint32_t rgba = pack8(clamp01(modulate_ * c));
+    if (ch(rgba, 3) == 0) return;
+    const Transform2D& t = transform_;
+    if (t.is_axis_aligned()) {
+        Vec2 p0 = t.xform(r.position), p1 = t.xform(r.end());
+        float x0 = std::round(std::min(p0.x, p1.x)), x1 = std::round(std::max(p0.x, p1.x));
+        float y0 = std::round(std::min(p0.y, p1.y)), y1 = std::round(std::max(p0.y, p1.y));
+        if (x1 <= x0 || y1 <= y0) return;
+        SDL_FRect f{x0, y0, x1 - x0, y1 - y0};
+        impl_->set_draw(sr, rgba);
+        SDL_RenderFillRectF(sr, &f);
+        return;
+    }
+    auto& pts = impl_->points;
+    pts.clear();
+    pts.push_back(t.xform(r.position));
+    pts.push_back(t.xform({r.end().x, r.position.y}));
+    pts.push_back(t.xform(r.end()));
+    pts.push_back(t.xform({r.position.x, r.end().y}));
+    impl_->fan(sr, pts, sdl_color(rgba));
+}
+
+void Painter::rect_outline(const Rect2& r, Color c, float width) {
+    float w = std::min({width, r.size.x * 0.5f, r.size.y * 0.5f});
+    if (w <= 0) return;
+    // Four bands inside the rect that never overlap, so translucent outlines stay even.
+    rect({r.position, {r.size.x, w}}, c);
+    rect({{r.position.x, r.end().y - w}, {r.size.x, w}}, c);
+    rect({{r.position.x, r.position.y + w}, {w, r.size.y - 2 * w}}, c);
+    rect({{r.end().x - w, r.position.y + w}, {w, r.size.y - 2 * w}}, c);
+}
+
+namespace {
+
+// Rounded rect outline as points (local space), `per_corner` steps per quarter.
+void rounded_points(std::vector<Vec2>& out, const Rect2& r, float radius, int per_corner) {
+    out.clear();
+    float rad = std::clamp(radius, 0.0f, std::min(r.size.x, r.size.y) * 0.5f);
+    const Vec2 centers[4] = {{r.end().x - rad, r.position.y + rad},
+                             {r.end().x - rad, r.end().y - rad},
+                             {r.position.x + rad, r.end().y - rad},
+                             {r.position.x + rad, r.position.y + rad}};
+    for (int corner = 0; corner < 4; ++corner) {
+        float start = -PI * 0.5f + corner * PI * 0.5f;
+        for (int i = 0; i <= per_corner; ++i) {
+            float a = start + (PI * 0.5f) * float(i) / float(per_corner);
+            out.push_back(centers[corner] + Vec2{std::cos(a), std::sin(a)} * rad);
+        }
+    }
+}
+
+int segments_for(float screen_radius) { return std::clamp(int(screen_radius * 0.5f) + 2, 2, 16); }
+
+float screen_scale(const Transform2D& t) { return std::sqrt(std::fabs(t.determinant())); }
+
+}  // namespace
+
+void Painter::rounded_rect(const Rect2& r, float radius, Color c) {
+    SDL_Renderer* sr = renderer_.sdl();
+    if (!sr || r.size.x <= 0 || r.size.y <= 0) return;
+    std::uint32_t rgba = pack8(clamp01(modulate_ * c));
+    if (ch(rgba, 3) == 0) return;
+    const Transform2D& t = transform_;
+    float rad = std::clamp(radius, 0.0f, std::min(r.size.x, r.size.y) * 0.5f);
+    if (t.is_axis_aligned()) {
+        Vec2 p0 = t.xform(r.position), p1 = t.xform(r.end());
+        Impl::Box b{std::min(p0.x, p1.x), std::min(p0.y, p1.y), std::max(p0.x, p1.x), std::max(p0.y, p1.y),
+                    rad * std::fabs(t.x.x), rad * std::fabs(t.y.y)};
+        impl_->box_rows(sr, b, nullptr, rgba);
+        return;
+    }
+    rounded_points(impl_->points, r, rad, segments_for(rad * screen_scale(t)));
+    for (Vec2& p : impl_->points) p = t.xform(p);
+    impl_->fan(sr, impl_->points, sdl_color(rgba));
+}
+
+void Painter::rounded_rect_outline(const Rect2& r, float radius, Color c, float width) {
+    SDL_Renderer* sr = renderer_.sdl();
+    if (!sr || r.size.x <= 0 || r.size.y <= 0 || width <= 0) return;
+    std::uint32_t rgba = pack8(clamp01(modulate_ * c));
+    if (ch(rgba, 3) == 0) return;
+    const Transform2D& t = transform_;
+    float rad = std::clamp(radius, 0.0f, std::min(r.size.x, r.size.y) * 0.5f);
+    float w = std::min({width, r.size.x * 0.5f, r.size.y * 0.5f});
+    Rect2 inner(r.position + Vec2{w, w}, r.size - Vec2{2 * w, 2 * w});
+    float inner_rad = std::max(rad - w, 0.0f);
+    if (t.is_axis_aligned()) {
+        float sx = std::fabs(t.x.x), sy = std::fabs(t.y.y);
+        Vec2 p0 = t.xform(r.position), p1 = t.xform(r.end());
+        Vec2 q0 = t.xform(inner.position), q1 = t.xform(inner.end());
+        Impl::Box outer{std::min(p0.x, p1.x), std::min(p0.y, p1.y), std::max(p0.x, p1.x), std::max(p0.y, p1.y),
+                        rad * sx, rad * sy};
+        Impl::Box hole{std::min(q0.x, q1.x), std::min(q0.y, q1.y), std::max(q0.x, q1.x), std::max(q0.y, q1.y),
+                       inner_rad * sx, inner_rad * sy};
+        impl_->box_rows(sr, outer, (hole.x1 > hole.x0 && hole.y1 > hole.y0) ? &hole : nullptr, rgba);
+        return;
+    }
+    int seg = segments_for(rad * screen_scale(t));
+    rounded_points(impl_->points, r, rad, seg);
+    rounded_points(impl_->inner_points, inner, inner_rad, seg);
+    for (Vec2& p : impl_->points) p = t.xform(p);
+    for (Vec2& p : impl_->inner_points) p = t.xform(p);
+    impl_->ring(sr, impl_->points, impl_->inner_points, sdl_color(rgba));
+}
+
+void Painter::circle(Vec2 center, float radius, Color c) { ellipse(center, {radius, radius}, c); }
+
+void Painter::ellipse(Vec2 center, Vec2 radii, Color c) {
+    SDL_Renderer* sr = renderer_.sdl();
+    if (!sr || radii.x <= 0 || radii.y <= 0) return;
+    std::uint32_t rgba = pack8(clamp01(modulate_ * c));
+    if (ch(rgba, 3) == 0) return;
+    const Transform2D& t = transform_;
+    if (t.is_axis_aligned()) {
+        Vec2 p0 = t.xform(center - radii), p1 = t.xform(center + radii);
+        Impl::Box b{std::min(p0.x, p1.x), std::min(p0.y, p1.y), std::max(p0.x, p1.x), std::max(p0.y, p1.y), 0, 0};
+        b.rx = (b.x1 - b.x0) * 0.5f;
+        b.ry = (b.y1 - b.y0) * 0.5f;
+        impl_->box_rows(sr, b, nullptr, rgba);
+        return;
+    }
+    float screen_r = std::max(radii.x, radii.y) * screen_scale(t);
+    int n = std::clamp(int(screen_r * 0.75f) + 8, 12, 96);
+    auto& pts = impl_->points;
+    pts.clear();
+    for (int i = 0; i < n; ++i) {
+        float a = 2 * PI * float(i) / float(n);
+        pts.push_back(t.xform(center + Vec2{std::cos(a) * radii.x, std::sin(a) * radii.y}));
+    }
+    impl_->fan(sr, pts, sdl_color(rgba));
+}
+
+void Painter::line(Vec2 a, Vec2 b, Color c, float width) {
+    SDL_Renderer* sr = renderer_.sdl();
+    if (!sr || width <= 0) return;
+    const Transform2D& t = transform_;
+    if (t.is_axis_aligned() && (a.x == b.x || a.y == b.y)) {
+        // Straight lines are rects: crisp and on the fill fast path.
+        float hw = width * 0.5f;
+        if (a.y == b.y)
+            rect({{std::min(a.x, b.x), a.y - hw}, {std::fabs(b.x - a.x), width}}, c);
+        else
+            rect({{a.x - hw, std::min(a.y, b.y)}, {width, std::fabs(b.y - a.y)}}, c);
+        return;
+    }
+    std::uint32_t rgba = pack8(clamp01(modulate_ * c));
+    if (ch(rgba, 3) == 0) return;
+    Vec2 d = b - a;
+    float len = d.length();
+    if (len <= 0) return;
+    Vec2 n = Vec2{-d.y, d.x} * (width * 0.5f / len);
+    if (width * screen_scale(t) <= 1.0f) {
+        Vec2 sa = t.xform(a), sb = t.xform(b);
+        impl_->set_draw(sr, rgba);
+        SDL_RenderDrawLineF(sr, sa.x, sa.y, sb.x, sb.y);
+        return;
+    }
+    auto& pts = impl_->points;
+    pts.clear();
+    pts.push_back(t.xform(a + n));
+    pts.push_back(t.xform(b + n));
+    pts.push_back(t.xform(b - n));
+    pts.push_back(t.xform(a - n));
+    impl_->fan(sr, pts, sdl_color(rgba));
+}
+
+void Painter::polygon(const std::vector<Vec2>& points, Color c) {
+    SDL_Renderer* sr = renderer_.sdl();
+    if (!sr || points.size() < 3) return;
+    std::uint32_t rgba = pack8(clamp01(modulate_ * c));
+    if (ch(rgba, 3) == 0) return;
+    auto& pts = impl_->points;
+    pts.clear();
+    for (Vec2 p : points) pts.push_back(transform_.xform(p));
+    impl_->fan(sr, pts, sdl_color(rgba));
+}
+
+void Painter::triangles(const std::vector<Vec2>& points, const std::vector<Color>& colors) {
+    SDL_Renderer* sr = renderer_.sdl();
+    if (!sr || points.size() < 3) return;
+    const std::size_t n = points.size() - points.size() % 3;
+    for (std::size_t i = 0; i < n; ++i) {
+        Color vc = colors.size() == points.size() ? colors[i] : colors.empty() ? Color::white() : colors[0];
+        impl_->push_vertex(transform_.xform(points[i]), sdl_color(pack8(clamp01(modulate_ * vc))));
+    }
+    impl_->flush_geometry(sr);
+}
+
+void Painter::text(const std::string& utf8, Vec2 pos, const TextStyle& style) {
+    if (utf8.empty()) return;
+    TextLine line = fonts_.render_line(utf8, style);
+    Rect2 dest(pos + line.offset, line.picture_size);
+    // Outline and emoji keep their own colours; only the white glyphs take the text colour.
+    if (line.colored) texture_rect(*line.colored, dest, nullptr, false, false, Color::white().with_alpha(style.color.a));
+    if (line.texture) texture_rect(*line.texture, dest, nullptr, false, false, style.color);
+}
+
+}  // namespace eng

@@ -1,0 +1,188 @@
+#include "engine/render/renderer.h"
+
+#include <atomic>
+#include <cstring>
+#include <vector>
+
+#include "engine/core/log.h"
+
+namespace eng {
+namespace {
+std::atomic<std::uint64_t> g_next_texture_id{1};
+}
+
+Texture::Texture(SDL_Texture* t, Image img, std::shared_ptr<bool> renderer_alive)
+    : texture_(t), image_(std::move(img)), id_(g_next_texture_id++),
+      renderer_alive_(std::move(renderer_alive)) {
+    if (t) SDL_QueryTexture(t, nullptr, nullptr, &width_, &height_);
+}
+
+Texture::~Texture() {
+    if (texture_ && renderer_alive_ && *renderer_alive_) SDL_DestroyTexture(texture_);
+}
+
+Renderer::Renderer() = default;
+
+Renderer::~Renderer() { shutdown(); }
+
+bool Renderer::init(const RendererOptions& options, std::string* error) {
+    shutdown();
+    headless_ = options.headless;
+
+    if (headless_) {
+        if (!SDL_WasInit(SDL_INIT_VIDEO)) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+        // Keep the window framebuffer a plain surface; no hidden GL context behind it.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    }
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        if (error)
+            *error = std::string("No display available (SDL: ") + SDL_GetError() +
+                     "). Run with --headless to play without a window.";
+        return false;
+    }
+    video_inited_ = true;
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+
+    Uint32 flags = 0;
+    if (headless_) flags |= SDL_WINDOW_HIDDEN;
+    if (options.resizable) flags |= SDL_WINDOW_RESIZABLE;
+    window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                               options.width, options.height, flags);
+    if (!window_) {
+        if (error) *error = std::string("Cannot create the window: ") + SDL_GetError();
+        shutdown();
+        return false;
+    }
+
+    Uint32 vsync = options.vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
+    if (headless_) {
+        SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+        renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    } else {
+        SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengles2");
+        renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | vsync);
+        if (!renderer_) {
+            log_warning(std::string("OpenGL ES 2 renderer unavailable: ") + SDL_GetError());
+            SDL_ResetHint(SDL_HINT_RENDER_DRIVER);
+            renderer_ = SDL_CreateRenderer(window_, -1, vsync);
+        }
+        if (!renderer_) {
+            log_warning(std::string("Default renderer unavailable: ") + SDL_GetError());
+            SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+            renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+        }
+    }
+    if (!renderer_) {
+        if (error) *error = std::string("Cannot create a renderer: ") + SDL_GetError();
+        shutdown();
+        return false;
+    }
+
+    SDL_RendererInfo info{};
+    SDL_GetRendererInfo(renderer_, &info);
+    driver_ = info.name ? info.name : "unknown";
+    software_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0 || driver_ == "software";
+    // The software blitter has fast paths for ARGB onto the XRGB window surface; GPUs take
+    // RGBA as is.
+    texture_format_ = SDL_PIXELFORMAT_ARGB8888;
+    if (!software_) {
+        for (Uint32 i = 0; i < info.num_texture_formats; ++i)
+            if (info.texture_formats[i] == SDL_PIXELFORMAT_ABGR8888) texture_format_ = SDL_PIXELFORMAT_ABGR8888;
+    }
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    alive_ = std::make_shared<bool>(true);
+    log_info("Renderer: " + driver_);
+    return true;
+}
+
+void Renderer::shutdown() {
+    if (alive_) *alive_ = false;
+    alive_.reset();
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    renderer_ = nullptr;
+    if (window_) SDL_DestroyWindow(window_);
+    window_ = nullptr;
+    if (video_inited_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    video_inited_ = false;
+    driver_.clear();
+    software_ = false;
+}
+
+Vec2 Renderer::output_size() const {
+    int w = 0, h = 0;
+    if (renderer_) SDL_GetRendererOutputSize(renderer_, &w, &h);
+    return {float(w), float(h)};
+}
+
+void Renderer::begin_frame(Color clear) {
+    if (!renderer_) return;
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_SetRenderDrawColor(renderer_, Color::to8(clear.r), Color::to8(clear.g), Color::to8(clear.b),
+                           Color::to8(clear.a));
+    SDL_RenderClear(renderer_);
+}
+
+void Renderer::present() {
+    if (renderer_) SDL_RenderPresent(renderer_);
+}
+
+SDL_Texture* Renderer::upload(const Image& pixels) {
+    if (!renderer_ || pixels.empty()) return nullptr;
+    SDL_Texture* t = SDL_CreateTexture(renderer_, texture_format_, SDL_TEXTUREACCESS_STATIC,
+                                       pixels.width(), pixels.height());
+    if (!t) {
+        log_error(std::string("Cannot create a texture: ") + SDL_GetError());
+        return nullptr;
+    }
+    const int pitch = pixels.width() * 4;
+    if (texture_format_ == SDL_PIXELFORMAT_ABGR8888) {
+        SDL_UpdateTexture(t, nullptr, pixels.data(), pitch);
+    } else {
+        std::vector<std::uint32_t> converted(std::size_t(pixels.width()) * pixels.height());
+        SDL_ConvertPixels(pixels.width(), pixels.height(), SDL_PIXELFORMAT_ABGR8888, pixels.data(), pitch,
+                          texture_format_, converted.data(), pitch);
+        SDL_UpdateTexture(t, nullptr, converted.data(), pitch);
+    }
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+    return t;
+}
+
+TexturePtr Renderer::create_texture(const Image& image) { return create_texture(image, true); }
+
+TexturePtr Renderer::create_texture(Image&& image) {
+    SDL_Texture* t = upload(image);
+    if (!t) return nullptr;
+    return TexturePtr(new Texture(t, std::move(image), alive_));
+}
+
+TexturePtr Renderer::create_texture(const Image& image, bool keep_pixels) {
+    SDL_Texture* t = upload(image);
+    if (!t) return nullptr;
+    return TexturePtr(new Texture(t, keep_pixels ? image : Image(), alive_));
+}
+
+Image Renderer::read_pixels() const {
+    if (!renderer_) return {};
+    Vec2 size = output_size();
+    Image img(int(size.x), int(size.y));
+    if (img.empty()) return img;
+    if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ABGR8888, img.data(), img.width() * 4) != 0) {
+        log_error(std::string("Cannot read the frame back: ") + SDL_GetError());
+        return {};
+    }
+    // Window surfaces have no alpha; a screenshot is always opaque.
+    for (int i = 0, n = img.width() * img.height(); i < n; ++i) img.data()[i] |= 0xff000000u;
+    return img;
+}
+
+bool Renderer::save_screenshot(const std::string& path, std::string* error) const {
+    Image img = read_pixels();
+    if (img.empty()) {
+        if (error) *error = "nothing to save: no frame";
+        return false;
+    }
+    return img.save_png(path, error);
+}
+
+}  // namespace eng

@@ -1,0 +1,64 @@
+#pragma once
+// Headless renderer + fonts + painter shared by the render tests.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "engine/core/log.h"
+#include "engine/render/image.h"
+#include "engine/render/painter.h"
+#include "engine/render/renderer.h"
+#include "engine/render/text.h"
+
+namespace eng::test {
+
+struct Rgba {
+    int r, g, b, a;
+};
+
+inline Rgba rgba_at(const Image& img, int x, int y) {
+    std::uint32_t p = img.data()[std::size_t(y) * img.width() + x];
+    return {int(p & 0xff), int((p >> 8) & 0xff), int((p >> 16) & 0xff), int(p >> 24)};
+}
+
+inline ::testing::AssertionResult near_rgb(const Image& img, int x, int y, Rgba want, int tol = 3) {
+    Rgba got = rgba_at(img, x, y);
+    if (std::abs(got.r - want.r) <= tol && std::abs(got.g - want.g) <= tol && std::abs(got.b - want.b) <= tol)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "pixel (" << x << "," << y << ") is " << got.r << "," << got.g << ","
+                                         << got.b << " want " << want.r << "," << want.g << "," << want.b;
+}
+
+class RenderFixture : public ::testing::Test {
+protected:
+    static constexpr int W = 200, H = 120;
+
+    void SetUp() override {
+        log_set_stdout(false);
+        RendererOptions opt;
+        opt.headless = true;
+        opt.width = W;
+        opt.height = H;
+        std::string err;
+        ASSERT_TRUE(renderer.init(opt, &err)) << err;
+        ASSERT_TRUE(fonts.init(&renderer, &err)) << err;
+        painter = std::make_unique<Painter>(renderer, fonts);
+        renderer.begin_frame(Color::black());
+    }
+    void TearDown() override {
+        painter.reset();
+        fonts.shutdown();
+        renderer.shutdown();
+        log_set_stdout(true);
+    }
+
+    TexturePtr solid(int w, int h, Color c) { return renderer.create_texture(Image(w, h, c)); }
+
+    Renderer renderer;
+    Fonts fonts;
+    std::unique_ptr<Painter> painter;
+};
+
+}  // namespace eng::test

@@ -1,0 +1,80 @@
+#include <filesystem>
+
+#include "render_fixture.h"
+
+namespace eng::test {
+namespace {
+
+Image pattern() {
+    Image img(7, 5);
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            img.set_pixel(x, y, Color::rgb8(x * 36, y * 60, (x * y * 13) % 256, 255 - x * y * 9));
+    img.set_pixel(0, 0, Color(0, 0, 0, 0));
+    return img;
+}
+
+TEST(ImageTest, PngEncodeDecodeAndFileRoundTripExactly) {
+    const Image img = pattern();
+    std::vector<std::uint8_t> png = img.encode_png();
+    ASSERT_GT(png.size(), 8u);
+    EXPECT_EQ(png[1], 'P');
+    std::string err;
+    Image back = Image::load_png_bytes(png, &err);
+    EXPECT_TRUE(back == img) << err;
+
+    auto path = std::filesystem::temp_directory_path() / "pome_image_roundtrip.png";
+    ASSERT_TRUE(img.save_png(path.string(), &err)) << err;
+    EXPECT_TRUE(Image::load_png(path.string(), &err) == img) << err;
+    std::filesystem::remove(path);
+}
+
+TEST(ImageTest, BadInputGivesEmptyImageAndAReason) {
+    std::string err;
+    EXPECT_TRUE(Image::load_png_bytes({1, 2, 3, 4, 5}, &err).empty());
+    EXPECT_FALSE(err.empty());
+    err.clear();
+    EXPECT_TRUE(Image::load_png("/nonexistent/pome.png", &err).empty());
+    EXPECT_FALSE(err.empty());
+    EXPECT_TRUE(Image().encode_png().empty());
+    // Out-of-range access is harmless.
+    Image img(2, 2, Color::white());
+    img.set_pixel(5, 5, Color::black());
+    EXPECT_EQ(img.get_pixel(-1, 0).a, 0.0f);
+}
+
+class RenderTest : public RenderFixture {};
+
+TEST_F(RenderTest, HeadlessUsesSoftwareAndReadsBackTheFrame) {
+    EXPECT_TRUE(renderer.is_software());
+    EXPECT_EQ(renderer.driver_name(), "software");
+    EXPECT_EQ(renderer.output_size(), Vec2(W, H));
+    renderer.begin_frame(Color::rgb8(10, 20, 30));
+    Image frame = renderer.read_pixels();
+    ASSERT_EQ(frame.width(), W);
+    ASSERT_EQ(frame.height(), H);
+    EXPECT_TRUE(near_rgb(frame, W - 1, H - 1, {10, 20, 30, 255}, 0));
+
+    auto path = std::filesystem::temp_directory_path() / "pome_screenshot.png";
+    std::string err;
+    ASSERT_TRUE(renderer.save_screenshot(path.string(), &err)) << err;
+    EXPECT_TRUE(Image::load_png(path.string()) == frame);
+    std::filesystem::remove(path);
+}
+
+TEST_F(RenderTest, TexturesKeepTheirPixelsAndSurviveTheRenderer) {
+    Image img = pattern();
+    TexturePtr tex = renderer.create_texture(img);
+    ASSERT_TRUE(tex);
+    EXPECT_EQ(tex->size(), Vec2(7, 5));
+    EXPECT_TRUE(tex->image() == img);
+    EXPECT_NE(renderer.create_texture(img)->id(), tex->id());
+    // Freed after its renderer: must not touch the dead SDL texture.
+    painter.reset();
+    fonts.shutdown();
+    renderer.shutdown();
+    tex.reset();
+}
+
+}  // namespace
+}  // namespace eng::test

@@ -1,0 +1,242 @@
+#include <functional>
+
+#include "render_fixture.h"
+
+namespace eng::test {
+namespace {
+
+class PainterTest : public RenderFixture {};
+
+struct RectCase {
+    const char* name;
+    Transform2D transform;
+    Rect2 local;
+    SDL_Rect expected;  // screen pixels
+};
+
+TEST_F(PainterTest, FilledRectLandsWhereTheTransformSays) {
+    const RectCase cases[] = {
+        {"translation", Transform2D::translation({30, 20}), {5, 5, 10, 8}, {35, 25, 10, 8}},
+        {"scale", Transform2D::make({10, 10}, 0, {2, 3}), {5, 5, 10, 8}, {20, 25, 20, 24}},
+        {"mirror x", Transform2D::make({100, 10}, 0, {-1, 1}), {5, 5, 10, 8}, {85, 15, 10, 8}},
+        {"mirror y, scaled", Transform2D::make({50, 100}, 0, {2, -2}), {0, 0, 10, 10}, {50, 80, 20, 20}},
+        {"quarter turn", Transform2D::make({100, 50}, PI / 2, {1, 1}), {0, 0, 20, 10}, {90, 50, 10, 20}},
+    };
+    for (const RectCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        renderer.begin_frame(Color::black());
+        painter->set_transform(c.transform);
+        painter->rect(c.local, Color::rgb8(255, 0, 0));
+        Image img = renderer.read_pixels();
+        const SDL_Rect& e = c.expected;
+        // Inside at every corner, outside one pixel past each edge.
+        EXPECT_TRUE(near_rgb(img, e.x + 1, e.y + 1, {255, 0, 0, 255}));
+        EXPECT_TRUE(near_rgb(img, e.x + e.w - 2, e.y + e.h - 2, {255, 0, 0, 255}));
+        EXPECT_TRUE(near_rgb(img, e.x - 2, e.y + e.h / 2, {0, 0, 0, 255}));
+        EXPECT_TRUE(near_rgb(img, e.x + e.w + 1, e.y + e.h / 2, {0, 0, 0, 255}));
+        EXPECT_TRUE(near_rgb(img, e.x + e.w / 2, e.y - 2, {0, 0, 0, 255}));
+        EXPECT_TRUE(near_rgb(img, e.x + e.w / 2, e.y + e.h + 1, {0, 0, 0, 255}));
+    }
+}
+
+TEST_F(PainterTest, TintMultipliesColourAndReusesTheCachedCopy) {
+    TexturePtr tex = solid(16, 16, Color::rgb8(200, 100, 240));
+    painter->set_modulate(Color(0.5f, 1, 1, 1));
+    painter->texture(*tex, {10, 10}, Color(1, 0.5f, 0.25f, 1));
+    Image img = renderer.read_pixels();
+    EXPECT_TRUE(near_rgb(img, 18, 18, {100, 50, 60, 255}));
+    // Half alpha over black halves it again.
+    painter->set_modulate(Color::white());
+    painter->texture(*tex, {40, 10}, Color(1, 1, 1, 0.5f));
+    EXPECT_TRUE(near_rgb(renderer.read_pixels(), 48, 18, {100, 50, 120, 255}));
+
+    const PainterStats before = painter->stats();
+    for (int i = 0; i < 5; ++i) painter->texture(*tex, {70, 10}, Color(1, 1, 1, 0.5f));
+    const PainterStats after = painter->stats();
+    EXPECT_EQ(after.tint_copies_made, before.tint_copies_made);
+    EXPECT_EQ(after.tint_cache_hits, before.tint_cache_hits + 5);
+
+    // Copies of a freed texture go when the next copy is made.
+    const std::size_t held = after.tint_cache_size;
+    tex.reset();
+    TexturePtr other = solid(8, 8, Color::white());
+    painter->texture(*other, {0, 0}, Color(0.5f, 0.5f, 0.5f, 1));
+    EXPECT_EQ(painter->stats().tint_cache_size, 1u);
+    EXPECT_GE(held, 2u);
+}
+
+TEST_F(PainterTest, TintCacheStaysWithinItsLimit) {
+    painter->set_tint_cache_limits(4, 1u << 20);
+    TexturePtr tex = solid(8, 8, Color::white());
+    for (int i = 0; i < 20; ++i) painter->texture(*tex, {0, 0}, Color(float(i) / 20.0f, 1, 1, 1));
+    EXPECT_EQ(painter->stats().tint_cache_size, 4u);
+}
+
+TEST_F(PainterTest, ModulateAboveOneBrightensPastThePicture) {
+    TexturePtr tex = solid(16, 16, Color::rgb8(100, 100, 100));
+    painter->texture(*tex, {10, 10});
+    painter->set_modulate(Color(1.5f, 1.5f, 1.5f, 1));
+    painter->texture(*tex, {40, 10});
+    painter->set_modulate(Color::white());
+    painter->texture(*tex, {70, 10}, Color(1.6f, 1, 0.5f, 1));
+    Image img = renderer.read_pixels();
+    EXPECT_TRUE(near_rgb(img, 18, 18, {100, 100, 100, 255}));
+    EXPECT_TRUE(near_rgb(img, 48, 18, {150, 150, 150, 255}));
+    EXPECT_TRUE(near_rgb(img, 78, 18, {160, 100, 50, 255}));
+}
+
+// Left half red, right half blue: shows which way the picture faces.
+Image two_tone() {
+    Image img(20, 10, Color::rgb8(255, 0, 0));
+    for (int y = 0; y < 10; ++y)
+        for (int x = 10; x < 20; ++x) img.set_pixel(x, y, Color::rgb8(0, 0, 255));
+    return img;
+}
+
+TEST_F(PainterTest, MirroringAndSourceRegionsPickTheRightPixels) {
+    TexturePtr tex = renderer.create_texture(two_tone());
+    const Rgba red{255, 0, 0, 255}, blue{0, 0, 255, 255};
+    struct Case {
+        const char* name;
+        Transform2D transform;
+        bool flip_h;
+        Color tint;
+        Rgba left;  // colour on the left of the drawn picture
+    };
+    const Case cases[] = {
+        {"plain", Transform2D::translation({50, 50}), false, Color::white(), red},
+        {"flip flag", Transform2D::translation({50, 50}), true, Color::white(), blue},
+        {"mirrored transform", Transform2D::make({70, 50}, 0, {-1, 1}), false, Color::white(), blue},
+        {"mirror twice", Transform2D::make({70, 50}, 0, {-1, 1}), true, Color::white(), red},
+        {"flip with tint", Transform2D::translation({50, 50}), true, Color(1, 1, 1, 0.5f), {0, 0, 128, 255}},
+        {"half turn", Transform2D::make({70, 60}, PI, {1, 1}), false, Color::white(), blue},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        renderer.begin_frame(Color::black());
+        painter->set_transform(c.transform);
+        painter->texture_rect(*tex, {0, 0, 20, 10}, nullptr, c.flip_h, false, c.tint);
+        Image img = renderer.read_pixels();
+        EXPECT_TRUE(near_rgb(img, 52, 55, c.left, 4));
+    }
+
+    // Only the blue half, stretched over the whole rect, then the same mirrored.
+    painter->set_transform(Transform2D());
+    renderer.begin_frame(Color::black());
+    Rect2 right_half(10, 0, 10, 10);
+    painter->texture_rect(*tex, {0, 0, 40, 20}, &right_half);
+    painter->texture_rect(*tex, {0, 30, 40, 20}, &right_half, true, false, Color(1, 1, 1, 0.99f));
+    Image img = renderer.read_pixels();
+    EXPECT_TRUE(near_rgb(img, 2, 10, blue, 4));
+    EXPECT_TRUE(near_rgb(img, 37, 10, blue, 4));
+    EXPECT_TRUE(near_rgb(img, 2, 40, blue, 4));
+    EXPECT_TRUE(near_rgb(img, 37, 40, blue, 4));
+}
+
+TEST_F(PainterTest, SkewedTextureCoversItsParallelogram) {
+    TexturePtr tex = solid(20, 20, Color::rgb8(0, 255, 0));
+    Transform2D skew;
+    skew.x = {1, 0};
+    skew.y = {1, 1};  // each row shifts right by its height
+    skew.origin = {50, 50};
+    painter->set_transform(skew);
+    painter->texture(*tex, {0, 0});
+    Image img = renderer.read_pixels();
+    EXPECT_TRUE(near_rgb(img, 52, 51, {0, 255, 0, 255}, 8));   // top-left of the top row
+    EXPECT_TRUE(near_rgb(img, 52, 68, {0, 0, 0, 255}));        // bottom-left is sheared away
+    EXPECT_TRUE(near_rgb(img, 78, 68, {0, 255, 0, 255}, 8));   // bottom row, shifted right
+}
+
+TEST_F(PainterTest, OutlineHugsTheSilhouette) {
+    // Opaque 10x10 square in the middle of a transparent 20x20 picture.
+    Image pic(20, 20);
+    for (int y = 5; y < 15; ++y)
+        for (int x = 5; x < 15; ++x) pic.set_pixel(x, y, Color::rgb8(0, 0, 255));
+    TexturePtr tex = renderer.create_texture(pic);
+    const Rect2 dest(50, 50, 20, 20);
+    painter->texture_outline(*tex, dest, Color::rgb8(255, 255, 0), 3);
+    painter->texture_rect(*tex, dest);
+    Image img = renderer.read_pixels();
+    // Square covers screen 55..64.
+    EXPECT_TRUE(near_rgb(img, 60, 60, {0, 0, 255, 255}));
+    EXPECT_TRUE(near_rgb(img, 53, 60, {255, 255, 0, 255}, 8));  // 2 px left of the edge
+    EXPECT_TRUE(near_rgb(img, 66, 60, {255, 255, 0, 255}, 8));  // 2 px right
+    EXPECT_TRUE(near_rgb(img, 60, 53, {255, 255, 0, 255}, 8));  // above
+    EXPECT_TRUE(near_rgb(img, 48, 60, {0, 0, 0, 255}));         // 7 px away: nothing
+    EXPECT_TRUE(near_rgb(img, 60, 72, {0, 0, 0, 255}));
+    EXPECT_TRUE(near_rgb(img, 51, 51, {0, 0, 0, 255}));         // round brush leaves the far corner
+
+    // Same outline again comes from the cache.
+    const auto made = painter->stats().outlines_made;
+    painter->texture_outline(*tex, dest, Color::rgb8(255, 255, 0), 3);
+    EXPECT_EQ(painter->stats().outlines_made, made);
+}
+
+struct ShapeCase {
+    const char* name;
+    std::function<void(Painter&)> draw;
+    std::vector<std::pair<SDL_Point, bool>> probes;  // point, expected to be painted
+};
+
+TEST_F(PainterTest, ShapesCoverTheirPixelsAndNothingElse) {
+    const Color c = Color::rgb8(255, 255, 255);
+    const std::vector<ShapeCase> cases = {
+        {"rounded rect", [&](Painter& p) { p.rounded_rect({20, 20, 60, 40}, 12, c); },
+         {{{50, 40}, true}, {{21, 21}, false}, {{78, 58}, false}, {{50, 21}, true}, {{21, 40}, true}}},
+        {"rounded outline", [&](Painter& p) { p.rounded_rect_outline({20, 20, 60, 40}, 12, c, 3); },
+         {{{50, 40}, false}, {{50, 21}, true}, {{78, 40}, true}, {{21, 21}, false}, {{50, 25}, false}}},
+        {"circle", [&](Painter& p) { p.circle({50, 50}, 20, c); },
+         {{{50, 50}, true}, {{50, 32}, true}, {{33, 33}, false}, {{71, 50}, false}}},
+        {"rotated rounded rect", [&](Painter& p) {
+             p.set_transform(Transform2D::make({100, 60}, PI / 4, {1, 1}));
+             p.rounded_rect({-20, -20, 40, 40}, 6, c);
+         },
+         {{{100, 60}, true}, {{100, 36}, true}, {{80, 40}, false}, {{100, 88}, false}}},
+        {"thick diagonal line", [&](Painter& p) { p.line({10, 10}, {60, 60}, c, 6); },
+         {{{35, 35}, true}, {{36, 34}, true}, {{45, 25}, false}}},
+        {"rect outline", [&](Painter& p) { p.rect_outline({10, 10, 50, 30}, c, 2); },
+         {{{11, 20}, true}, {{58, 20}, true}, {{30, 11}, true}, {{30, 25}, false}, {{8, 20}, false}}},
+        {"polygon", [&](Painter& p) { p.polygon({{100, 10}, {140, 50}, {100, 90}, {60, 50}}, c); },
+         {{{100, 50}, true}, {{65, 15}, false}, {{100, 15}, true}}},
+        {"ellipse under scale", [&](Painter& p) {
+             p.set_transform(Transform2D::make({0, 0}, 0, {2, 1}));
+             p.ellipse({50, 50}, {20, 10}, c);
+         },
+         {{{100, 50}, true}, {{62, 50}, true}, {{100, 38}, false}, {{140, 58}, false}}},
+    };
+    for (const ShapeCase& sc : cases) {
+        SCOPED_TRACE(sc.name);
+        renderer.begin_frame(Color::black());
+        painter->set_transform(Transform2D());
+        sc.draw(*painter);
+        Image img = renderer.read_pixels();
+        for (const auto& [pt, painted] : sc.probes)
+            EXPECT_TRUE(near_rgb(img, pt.x, pt.y, painted ? Rgba{255, 255, 255, 255} : Rgba{0, 0, 0, 255}, 40));
+    }
+}
+
+TEST_F(PainterTest, TranslucentShapesBlendOnceAndTrianglesTakeVertexColours) {
+    // Rounded outline bands must not overlap, or translucent ones show darker seams.
+    painter->rounded_rect_outline({10, 10, 80, 60}, 15, Color(1, 1, 1, 0.5f), 4);
+    painter->triangles({{120, 10}, {190, 10}, {120, 80}}, {Color::rgb8(255, 0, 0), Color::rgb8(255, 0, 0),
+                                                          Color::rgb8(255, 0, 0)});
+    Image img = renderer.read_pixels();
+    for (int x = 30; x < 70; x += 5) EXPECT_TRUE(near_rgb(img, x, 11, {128, 128, 128, 255}, 3));
+    for (int y = 30; y < 50; y += 5) EXPECT_TRUE(near_rgb(img, 11, y, {128, 128, 128, 255}, 3));
+    EXPECT_TRUE(near_rgb(img, 130, 20, {255, 0, 0, 255}, 3));
+}
+
+TEST_F(PainterTest, ClipKeepsDrawingInsideTheScreenRect) {
+    painter->set_clip({20, 20, 30, 30});
+    painter->rect({0, 0, 200, 120}, Color::white());
+    painter->clear_clip();
+    painter->rect({150, 100, 10, 10}, Color::white());
+    Image img = renderer.read_pixels();
+    EXPECT_TRUE(near_rgb(img, 25, 25, {255, 255, 255, 255}));
+    EXPECT_TRUE(near_rgb(img, 15, 25, {0, 0, 0, 255}));
+    EXPECT_TRUE(near_rgb(img, 55, 45, {0, 0, 0, 255}));
+    EXPECT_TRUE(near_rgb(img, 155, 105, {255, 255, 255, 255}));
+}
+
+}  // namespace
+}  // namespace eng::test
