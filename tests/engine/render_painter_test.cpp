@@ -85,11 +85,13 @@ TEST_F(PainterTest, ModulateAboveOneBrightensPastThePicture) {
     EXPECT_TRUE(near_rgb(img, 78, 18, {160, 100, 50, 255}));
 }
 
-// Left half red, right half blue: shows which way the picture faces.
+// Right half blue, left half red with a green top: shows which way the picture faces.
 Image two_tone() {
     Image img(20, 10, Color::rgb8(255, 0, 0));
     for (int y = 0; y < 10; ++y)
-        for (int x = 10; x < 20; ++x) img.set_pixel(x, y, Color::rgb8(0, 0, 255));
+        for (int x = 0; x < 20; ++x)
+            if (x >= 10) img.set_pixel(x, y, Color::rgb8(0, 0, 255));
+            else if (y < 5) img.set_pixel(x, y, Color::rgb8(0, 255, 0));
     return img;
 }
 
@@ -101,15 +103,22 @@ TEST_F(PainterTest, MirroringAndSourceRegionsPickTheRightPixels) {
         Transform2D transform;
         bool flip_h;
         Color tint;
-        Rgba left;  // colour on the left of the drawn picture
+        SDL_Point probe;  // where the picture's left half should show...
+        Rgba expected;    // ...and in which colour
     };
     const Case cases[] = {
-        {"plain", Transform2D::translation({50, 50}), false, Color::white(), red},
-        {"flip flag", Transform2D::translation({50, 50}), true, Color::white(), blue},
-        {"mirrored transform", Transform2D::make({70, 50}, 0, {-1, 1}), false, Color::white(), blue},
-        {"mirror twice", Transform2D::make({70, 50}, 0, {-1, 1}), true, Color::white(), red},
-        {"flip with tint", Transform2D::translation({50, 50}), true, Color(1, 1, 1, 0.5f), {0, 0, 128, 255}},
-        {"half turn", Transform2D::make({70, 60}, PI, {1, 1}), false, Color::white(), blue},
+        {"plain", Transform2D::translation({50, 50}), false, Color::white(), {52, 55}, red},
+        {"flip flag", Transform2D::translation({50, 50}), true, Color::white(), {52, 55}, blue},
+        {"mirrored transform", Transform2D::make({70, 50}, 0, {-1, 1}), false, Color::white(), {52, 55}, blue},
+        {"mirror twice", Transform2D::make({70, 50}, 0, {-1, 1}), true, Color::white(), {52, 55}, red},
+        {"flip with tint", Transform2D::translation({50, 50}), true, Color(1, 1, 1, 0.5f), {52, 55}, {0, 0, 128, 255}},
+        {"half turn", Transform2D::make({70, 60}, PI, {1, 1}), false, Color::white(), {52, 55}, blue},
+        // Local x runs up the screen from (70, 80) and local y to the left: the red and
+        // green half is at the bottom, green on the right.
+        {"mirrored quarter turn", Transform2D::make({70, 80}, PI / 2, {-1, 1}), false, Color::white(), {62, 77}, red},
+        {"mirrored quarter turn, green", Transform2D::make({70, 80}, PI / 2, {-1, 1}), false, Color::white(), {67, 77}, {0, 255, 0, 255}},
+        {"mirrored quarter turn, top", Transform2D::make({70, 80}, PI / 2, {-1, 1}), false, Color::white(), {65, 63}, blue},
+        {"tinted quarter turn", Transform2D::make({70, 80}, PI / 2, {-1, 1}), true, Color(0.5f, 1, 1, 1), {62, 63}, {128, 0, 0, 255}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -117,7 +126,7 @@ TEST_F(PainterTest, MirroringAndSourceRegionsPickTheRightPixels) {
         painter->set_transform(c.transform);
         painter->texture_rect(*tex, {0, 0, 20, 10}, nullptr, c.flip_h, false, c.tint);
         Image img = renderer.read_pixels();
-        EXPECT_TRUE(near_rgb(img, 52, 55, c.left, 4));
+        EXPECT_TRUE(near_rgb(img, c.probe.x, c.probe.y, c.expected, 4));
     }
 
     // Only the blue half, stretched over the whole rect, then the same mirrored.
