@@ -233,6 +233,7 @@ void SceneTree::iterate(double dt, Painter* painter) {
     if (painter) {
         painter->renderer().begin_frame(clear_color_);
         draw(*painter);
+        if (before_present_) before_present_();
         painter->renderer().present();
     } else {
         settle_controls(root_);

@@ -93,6 +93,9 @@ public:
     // Sent to every node.
     void notify_all(int what);
 
+    // Runs after drawing and before presenting (screenshots read the frame here).
+    void set_before_present(std::function<void()> fn) { before_present_ = std::move(fn); }
+
     Signal<> size_changed;
     Signal<> process_frame;   // after the process step, before drawing
     Signal<> frame_drawn;     // after drawing
@@ -129,6 +132,7 @@ private:
 
     std::vector<InputEvent> pending_input_;
     std::function<void(InputEvent&)> world_picker_;
+    std::function<void()> before_present_;
     Control* pressed_control_ = nullptr;
     Control* hovered_control_ = nullptr;
     Vec2 pointer_;

@@ -1,0 +1,474 @@
+#include "engine/app/app.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_mixer.h>
+#include <SDL_ttf.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "engine/core/deferred.h"
+#include "engine/core/log.h"
+#include "engine/input/input_map.h"
+#include "engine/platform/os.h"
+#include "engine/ui/controls.h"
+
+namespace eng {
+namespace {
+App* g_app = nullptr;
+
+bool parse_size(const std::string& s, int* w, int* h) {
+    auto x = s.find('x');
+    if (x == std::string::npos) return false;
+    char* end = nullptr;
+    long a = std::strtol(s.c_str(), &end, 10);
+    long b = std::strtol(s.c_str() + x + 1, &end, 10);
+    if (a < 64 || b < 64 || a > 16384 || b > 16384) return false;
+    *w = int(a);
+    *h = int(b);
+    return true;
+}
+}  // namespace
+
+std::string app_usage() {
+    return "Usage: pome_lune [options]\n"
+           "  --user-dir PATH      folder for saves and logs (default: the system's per-user folder)\n"
+           "  --size WxH           window size in pixels (default 1280x720)\n"
+           "  --headless           no window: draw offscreen (for scripts and screenshots)\n"
+           "  --seed N             random seed\n"
+           "  --clock DATE-TIME    start the clock at a local time, e.g. 2026-05-01T10:00:00\n"
+           "  --script FILE        run input steps from FILE (see README)\n"
+           "  --frames N           quit after N frames\n"
+           "  --help               this text\n";
+}
+
+bool parse_app_args(int argc, char** argv, AppOptions* out, std::string* message) {
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        auto value = [&](std::string* v) {
+            if (i + 1 >= argc) {
+                *message = a + " needs a value\n" + app_usage();
+                return false;
+            }
+            *v = argv[++i];
+            return true;
+        };
+        std::string v;
+        if (a == "--help" || a == "-h") {
+            *message = app_usage();
+            return false;
+        } else if (a == "--headless") {
+            out->headless = true;
+        } else if (a == "--user-dir") {
+            if (!value(&out->user_dir)) return false;
+        } else if (a == "--size") {
+            if (!value(&v)) return false;
+            if (!parse_size(v, &out->width, &out->height)) {
+                *message = "--size: expected WxH, e.g. 1280x720\n";
+                return false;
+            }
+        } else if (a == "--seed") {
+            if (!value(&v)) return false;
+            char* end = nullptr;
+            unsigned long long s = std::strtoull(v.c_str(), &end, 10);
+            if (!end || *end) {
+                *message = "--seed: expected a number\n";
+                return false;
+            }
+            out->seed = s;
+        } else if (a == "--clock") {
+            if (!value(&out->clock_start)) return false;
+            LocalDateTime d;
+            if (!parse_local_datetime(out->clock_start, &d)) {
+                *message = "--clock: expected a local date-time like 2026-05-01T10:00:00\n";
+                return false;
+            }
+        } else if (a == "--script") {
+            if (!value(&out->script_path)) return false;
+        } else if (a == "--frames") {
+            if (!value(&v)) return false;
+            out->max_frames = std::atoi(v.c_str());
+        } else {
+            *message = "unknown option " + a + "\n" + app_usage();
+            return false;
+        }
+    }
+    return true;
+}
+
+App::App(AppOptions options) : options_(std::move(options)) { g_app = this; }
+
+App::~App() {
+    tree_.reset();
+    set_ui_fonts(nullptr);
+    painter_.reset();
+    fonts_.shutdown();
+    renderer_.shutdown();
+    if (audio_ok_) Mix_CloseAudio();
+    if (sdl_ok_) {
+        Mix_Quit();
+        TTF_Quit();
+        IMG_Quit();
+        SDL_Quit();
+    }
+    if (g_app == this) g_app = nullptr;
+}
+
+App* App::current() { return g_app; }
+
+void App::init_audio() {
+    // No sound device: play silent on SDL's dummy driver rather than fail.
+    auto open = []() { return Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) == 0; };
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0 && open()) {
+        audio_ok_ = true;
+        const char* drv = SDL_GetCurrentAudioDriver();
+        audio_dummy_ = drv && std::string(drv) == "dummy";
+        log_info(std::string("Audio: ") + (drv ? drv : "?"));
+        return;
+    }
+    log_info(std::string("Audio: no sound device (") + SDL_GetError() + "), running silent");
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0 && open()) {
+        audio_ok_ = true;
+        audio_dummy_ = true;
+    }
+}
+
+bool App::init(std::string* error) {
+    user_dir_ = options_.user_dir.empty() ? default_user_dir() : options_.user_dir;
+    if (!user_dir_.empty() && user_dir_.back() != '/') user_dir_ += '/';
+    if (!make_dirs(user_dir_)) {
+        *error = "Cannot create the user folder " + user_dir_;
+        return false;
+    }
+    log_open_file(user_dir_ + "pome_lune.log");
+
+    if (!options_.clock_start.empty()) {
+        LocalDateTime d;
+        parse_local_datetime(options_.clock_start, &d);
+        auto mc = std::make_unique<ManualClock>();
+        mc->set_local(d.year, d.month, d.day, d.hour, d.minute, d.second);
+        manual_clock_ = mc.get();
+        clock_ = std::move(mc);
+    } else {
+        clock_ = std::make_unique<SystemClock>();
+    }
+    rng_.set_seed(options_.seed ? *options_.seed : std::uint64_t(clock_->unix_time() * 1000.0));
+
+    if (options_.headless) {
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    }
+    if (SDL_Init(SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
+        *error = std::string("SDL could not start: ") + SDL_GetError();
+        return false;
+    }
+    sdl_ok_ = true;
+    IMG_Init(IMG_INIT_PNG);
+    TTF_Init();
+    init_audio();
+
+    RendererOptions ro;
+    ro.title = options_.title;
+    ro.width = options_.width;
+    ro.height = options_.height;
+    ro.headless = options_.headless;
+    ro.resizable = true;
+    ro.vsync = !options_.headless;
+    if (!renderer_.init(ro, error)) return false;
+    if (!fonts_.init(&renderer_, error)) return false;
+    painter_ = std::make_unique<Painter>(renderer_, fonts_);
+    set_ui_fonts(&fonts_);
+
+    InputMap::get().load_defaults();
+    tree_ = std::make_unique<SceneTree>();
+    tree_->set_base_size({float(options_.width), float(options_.height)});
+    Vec2 out = renderer_.output_size();
+    tree_->set_window_size(out.x > 0 ? out : Vec2{float(options_.width), float(options_.height)});
+
+    conditions_["always"] = []() { return true; };
+    if (!options_.script_path.empty()) {
+        std::ifstream in(options_.script_path);
+        if (!in) {
+            *error = "Cannot read the script " + options_.script_path;
+            return false;
+        }
+        std::stringstream ss;
+        ss << in.rdbuf();
+        if (!load_script(ss.str(), error)) {
+            *error = options_.script_path + ": " + *error;
+            return false;
+        }
+    }
+    tree_->set_before_present([this]() {
+        if (pending_screenshot_.empty()) return;
+        std::string err;
+        if (renderer_.save_screenshot(pending_screenshot_, &err))
+            log_info("Script: screenshot " + pending_screenshot_);
+        else
+            log_error("Script: screenshot failed: " + err);
+        pending_screenshot_.clear();
+    });
+    return true;
+}
+
+bool App::load_script(const std::string& text, std::string* error) {
+    script_index_ = 0;
+    return parse_script(text, &script_, error);
+}
+
+InputEvent App::to_canvas(InputEvent e) const {
+    float s = tree_->canvas_scale();
+    if (s > 0) {
+        e.position = e.position / s;
+        e.relative = e.relative / s;
+    }
+    return e;
+}
+
+void App::send_input(InputEvent e) {
+    if (e.type == InputType::MOUSE_BUTTON) {
+        int bit = 1 << (e.button - 1);
+        held_buttons_ = e.pressed ? (held_buttons_ | bit) : (held_buttons_ & ~bit);
+        e.buttons_held = held_buttons_;
+    } else if (e.type == InputType::MOUSE_MOTION) {
+        e.buttons_held = held_buttons_;
+        if (e.relative == Vec2{}) e.relative = e.position - last_mouse_;
+    }
+    if (e.is_pointer() && e.type != InputType::WHEEL) last_mouse_ = e.position;
+    InputEvent c = to_canvas(e);
+    tree_->dispatch_input(c);
+    // Escape (and the Android back key) is also the back request when nothing took it.
+    if (e.type == InputType::KEY && e.pressed && !e.echo && !c.handled &&
+        (e.keycode == SDLK_ESCAPE || e.keycode == SDLK_AC_BACK)) {
+        tree_->notify_all(NOTIFICATION_WM_GO_BACK_REQUEST);
+    }
+}
+
+void App::handle_sdl_event(const SDL_Event& ev) {
+    InputEvent e;
+    switch (ev.type) {
+        case SDL_QUIT:
+            tree_->notify_all(NOTIFICATION_WM_QUIT_REQUEST);
+            if (auto_accept_quit_) tree_->quit(0);
+            break;
+        case SDL_WINDOWEVENT:
+            if (ev.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) tree_->notify_all(NOTIFICATION_WM_FOCUS_IN);
+            else if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+                InputMap::get().release_all();
+                tree_->notify_all(NOTIFICATION_WM_FOCUS_OUT);
+            } else if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+                tree_->set_window_size(renderer_.output_size());
+            }
+            break;
+        case SDL_KEYDOWN:
+        case SDL_KEYUP:
+            e.type = InputType::KEY;
+            e.pressed = ev.type == SDL_KEYDOWN;
+            e.echo = ev.key.repeat != 0;
+            e.keycode = ev.key.keysym.sym;
+            send_input(e);
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+            if (ev.button.which == SDL_TOUCH_MOUSEID) break;  // touches arrive as fingers
+            e.type = InputType::MOUSE_BUTTON;
+            e.pressed = ev.type == SDL_MOUSEBUTTONDOWN;
+            e.button = ev.button.button;
+            e.position = {float(ev.button.x), float(ev.button.y)};
+            send_input(e);
+            break;
+        case SDL_MOUSEMOTION:
+            if (ev.motion.which == SDL_TOUCH_MOUSEID) break;
+            e.type = InputType::MOUSE_MOTION;
+            e.position = {float(ev.motion.x), float(ev.motion.y)};
+            e.relative = {float(ev.motion.xrel), float(ev.motion.yrel)};
+            send_input(e);
+            break;
+        case SDL_MOUSEWHEEL:
+            e.type = InputType::WHEEL;
+            e.wheel = {float(ev.wheel.x), float(ev.wheel.y)};
+            e.position = last_mouse_;
+            send_input(e);
+            break;
+        case SDL_FINGERDOWN:
+        case SDL_FINGERUP:
+        case SDL_FINGERMOTION: {
+            Vec2 ws = renderer_.output_size();
+            e.type = ev.type == SDL_FINGERMOTION ? InputType::TOUCH_DRAG : InputType::TOUCH;
+            e.pressed = ev.type != SDL_FINGERUP;
+            e.finger = int(ev.tfinger.fingerId & 0x7fffffff) % 10;
+            e.position = {ev.tfinger.x * ws.x, ev.tfinger.y * ws.y};
+            e.relative = {ev.tfinger.dx * ws.x, ev.tfinger.dy * ws.y};
+            send_input(e);
+            break;
+        }
+        default:
+            break;
+    }
+}
+
+void App::run_script_step() {
+    if (!queued_script_input_.empty()) {
+        InputEvent e = queued_script_input_.front();
+        queued_script_input_.erase(queued_script_input_.begin());
+        send_input(e);
+        return;
+    }
+    if (wait_frames_ > 0) {
+        --wait_frames_;
+        return;
+    }
+    if (wait_seconds_ > 0) return;
+    if (wait_until_deadline_ >= 0) return;
+    while (script_index_ < script_.size()) {
+        const ScriptStep& s = script_[script_index_++];
+        auto num = [&](size_t i) { return std::strtod(s.args[i].c_str(), nullptr); };
+        auto pointer = [&](InputType t, bool pressed, Vec2 p) {
+            InputEvent e;
+            e.type = t;
+            e.pressed = pressed;
+            e.button = MOUSE_LEFT;
+            e.position = p;
+            return e;
+        };
+        if (s.verb == "tap") {
+            Vec2 p{float(num(0)), float(num(1))};
+            queued_script_input_.push_back(pointer(InputType::MOUSE_MOTION, false, p));
+            queued_script_input_.push_back(pointer(InputType::MOUSE_BUTTON, true, p));
+            queued_script_input_.push_back(pointer(InputType::MOUSE_BUTTON, false, p));
+            return run_script_step();
+        } else if (s.verb == "press" || s.verb == "release") {
+            Vec2 p{float(num(0)), float(num(1))};
+            queued_script_input_.push_back(pointer(InputType::MOUSE_MOTION, false, p));
+            queued_script_input_.push_back(pointer(InputType::MOUSE_BUTTON, s.verb == "press", p));
+            return run_script_step();
+        } else if (s.verb == "move") {
+            send_input(pointer(InputType::MOUSE_MOTION, false, {float(num(0)), float(num(1))}));
+            return;
+        } else if (s.verb == "drag") {
+            Vec2 a{float(num(0)), float(num(1))}, b{float(num(2)), float(num(3))};
+            int steps = s.args.size() > 4 ? std::max(1, int(num(4))) : 10;
+            queued_script_input_.push_back(pointer(InputType::MOUSE_MOTION, false, a));
+            queued_script_input_.push_back(pointer(InputType::MOUSE_BUTTON, true, a));
+            for (int i = 1; i <= steps; ++i)
+                queued_script_input_.push_back(pointer(InputType::MOUSE_MOTION, false, lerp(a, b, float(i) / float(steps))));
+            queued_script_input_.push_back(pointer(InputType::MOUSE_BUTTON, false, b));
+            return run_script_step();
+        } else if (s.verb == "key") {
+            SDL_Keycode k = SDL_GetKeyFromName(s.args[0].c_str());
+            if (k == SDLK_UNKNOWN) {
+                log_error("Script: line " + std::to_string(s.line) + ": unknown key " + s.args[0]);
+                script_failed_ = true;
+                continue;
+            }
+            InputEvent e;
+            e.type = InputType::KEY;
+            e.keycode = k;
+            e.pressed = true;
+            queued_script_input_.push_back(e);
+            e.pressed = false;
+            queued_script_input_.push_back(e);
+            return run_script_step();
+        } else if (s.verb == "wait") {
+            wait_frames_ = std::max(0, int(num(0)) - 1);
+            return;
+        } else if (s.verb == "wait_seconds") {
+            wait_seconds_ = num(0);
+            return;
+        } else if (s.verb == "wait_until") {
+            auto it = conditions_.find(s.args[0]);
+            if (it == conditions_.end()) {
+                log_error("Script: line " + std::to_string(s.line) + ": unknown condition " + s.args[0]);
+                script_failed_ = true;
+                continue;
+            }
+            if (it->second()) continue;
+            double timeout = s.args.size() > 1 ? num(1) : 30;
+            wait_until_deadline_ = game_time_ + timeout;
+            --script_index_;  // test it again next frame
+            return;
+        } else if (s.verb == "screenshot") {
+            pending_screenshot_ = s.args[0];
+            return;
+        } else if (s.verb == "close") {
+            SDL_Event ev{};
+            ev.type = SDL_QUIT;
+            handle_sdl_event(ev);
+            return;
+        } else if (s.verb == "focus_out" || s.verb == "focus_in") {
+            if (s.verb == "focus_out") InputMap::get().release_all();
+            tree_->notify_all(s.verb == "focus_in" ? NOTIFICATION_WM_FOCUS_IN : NOTIFICATION_WM_FOCUS_OUT);
+            return;
+        } else if (s.verb == "resize") {
+            int w = int(num(0)), h = int(num(1));
+            SDL_SetWindowSize(renderer_.window(), w, h);
+            Vec2 out = renderer_.output_size();
+            tree_->set_window_size(out.x > 0 && !renderer_.is_headless() ? out : Vec2{float(w), float(h)});
+            return;
+        } else if (s.verb == "log") {
+            std::string text;
+            for (auto& a : s.args) text += (text.empty() ? "" : " ") + a;
+            log_info("Script: " + text);
+        } else if (s.verb == "quit") {
+            tree_->quit(s.args.empty() ? 0 : int(num(0)));
+            return;
+        }
+    }
+}
+
+void App::step_frame() {
+    SDL_Event ev;
+    while (SDL_PollEvent(&ev)) handle_sdl_event(ev);
+    double dt = 1.0 / 60.0;
+    static auto last = std::chrono::steady_clock::now();
+    auto now = std::chrono::steady_clock::now();
+    if (!options_.fixed_step()) {
+        dt = std::chrono::duration<double>(now - last).count();
+        if (dt > 0.1) dt = 0.1;  // a stall (window dragged) must not fast-forward the game
+        if (dt <= 0) dt = 1e-4;
+    }
+    last = now;
+    if (!script_.empty()) {
+        if (wait_seconds_ > 0) wait_seconds_ -= dt;
+        if (wait_until_deadline_ >= 0) {
+            const ScriptStep& s = script_[script_index_];
+            if (conditions_[s.args[0]]()) {
+                wait_until_deadline_ = -1;
+                ++script_index_;
+            } else if (game_time_ > wait_until_deadline_) {
+                log_error("Script: line " + std::to_string(s.line) + ": timed out waiting for " + s.args[0]);
+                script_failed_ = true;
+                wait_until_deadline_ = -1;
+                ++script_index_;
+            }
+        }
+        run_script_step();
+    }
+    if (manual_clock_) manual_clock_->advance(dt);
+    game_time_ += dt;
+    tree_->iterate(dt, painter_.get());
+    ++frames_run_;
+    if (options_.max_frames > 0 && frames_run_ >= std::uint64_t(options_.max_frames)) tree_->quit(0);
+}
+
+int App::run() {
+    while (!tree_->quit_requested()) {
+        step_frame();
+        if (!script_.empty() && script_done() && queued_script_input_.empty() && wait_frames_ == 0 &&
+            wait_seconds_ <= 0 && wait_until_deadline_ < 0 && pending_screenshot_.empty()) {
+            // A script that ends without quitting leaves the game running only in a window.
+            if (options_.headless) tree_->quit(0);
+        }
+    }
+    int code = tree_->exit_code();
+    if (script_failed_ && code == 0) code = 1;
+    return code;
+}
+
+}  // namespace eng

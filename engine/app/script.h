@@ -1,0 +1,31 @@
+#pragma once
+// A script of input steps for headless and scripted runs, one step a line:
+//   tap X Y | press X Y | release X Y | move X Y     (window pixels)
+//   drag X1 Y1 X2 Y2 [STEPS]                          (press, moves, release)
+//   key NAME                                          (SDL key name: Escape, Return, I, ...)
+//   wait FRAMES | wait_seconds S                      (game time)
+//   wait_until CONDITION [TIMEOUT_S]                  (a condition the game registered)
+//   screenshot FILE | close | focus_out | focus_in | resize W H | log TEXT | quit [CODE]
+// Lines starting with '#' and empty lines are skipped.
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace eng {
+
+struct ScriptStep {
+    std::string verb;
+    std::vector<std::string> args;
+    int line = 0;
+};
+
+// Parses a script; returns false with "line N: ..." in *error for an unknown verb or a
+// step with the wrong number of arguments.
+bool parse_script(const std::string& text, std::vector<ScriptStep>* out, std::string* error);
+
+// Named conditions scripts can wait for ("load_finished", "ui_idle", ...).
+using ScriptConditions = std::map<std::string, std::function<bool()>>;
+
+}  // namespace eng

@@ -1,0 +1,79 @@
+#include "engine/platform/os.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <filesystem>
+
+#include "engine/core/log.h"
+
+namespace eng {
+namespace {
+std::function<bool(const std::string&)>& url_handler() {
+    static std::function<bool(const std::string&)> h;
+    return h;
+}
+}  // namespace
+
+std::string default_user_dir() {
+    char* p = SDL_GetPrefPath("", "pome-lune");
+    if (!p) {
+        const char* home = std::getenv("HOME");
+        return std::string(home ? home : ".") + "/.local/share/pome-lune/";
+    }
+    std::string out(p);
+    SDL_free(p);
+    return out;
+}
+
+std::string device_locale() {
+    std::string loc;
+    if (SDL_Locale* list = SDL_GetPreferredLocales()) {
+        if (list[0].language) {
+            loc = list[0].language;
+            if (list[0].country) loc += std::string("_") + list[0].country;
+        }
+        SDL_free(list);
+    }
+    if (loc.empty()) {
+        const char* env = std::getenv("LANG");
+        if (env) loc = env;
+        loc = loc.substr(0, loc.find('.'));
+        if (loc == "C" || loc == "POSIX") loc.clear();
+    }
+    return loc.empty() ? "en" : loc;
+}
+
+bool is_web_url(const std::string& url) {
+    std::string lower = url.substr(0, 8);
+    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+    bool scheme = lower.rfind("http://", 0) == 0 || lower.rfind("https://", 0) == 0;
+    if (!scheme) return false;
+    // No control characters or spaces: they have no place in an address we hand over.
+    return std::none_of(url.begin(), url.end(), [](unsigned char c) { return c < 0x21 || c == 0x7f; });
+}
+
+bool open_url(const std::string& url) {
+    if (!is_web_url(url)) {
+        log_warning("open_url: refused a link that is not an http or https address");
+        return false;
+    }
+    if (url_handler()) return url_handler()(url);
+    if (SDL_OpenURL(url.c_str()) != 0) {
+        log_warning(std::string("open_url: the system could not open the page: ") + SDL_GetError());
+        return false;
+    }
+    return true;
+}
+
+void set_url_handler(std::function<bool(const std::string&)> handler) { url_handler() = std::move(handler); }
+
+bool make_dirs(const std::string& path) {
+    std::error_code ec;
+    std::filesystem::create_directories(path, ec);
+    return std::filesystem::is_directory(path, ec);
+}
+
+}  // namespace eng

@@ -1,0 +1,71 @@
+#pragma once
+// Containers place their visible child controls: boxes in a row or column, centring, and
+// margins. They grow to their children's minimum size and re-lay out when it changes.
+
+#include "engine/ui/control.h"
+
+namespace eng {
+
+enum class BoxAlign { BEGIN, CENTER, END };
+
+class BoxContainer : public Control {
+public:
+    BoxContainer(std::string name, bool vertical) : Control(std::move(name)), vertical_(vertical) {
+        set_mouse_filter(MouseFilter::PASS);
+    }
+    float separation() const { return separation_; }
+    void set_separation(float s) { separation_ = s; queue_layout(); }
+    void set_alignment(BoxAlign a) { align_ = a; queue_layout(); }
+
+protected:
+    Vec2 _get_minimum_size() const override;
+    void _layout() override;
+
+private:
+    bool vertical_;
+    float separation_ = 8;
+    BoxAlign align_ = BoxAlign::BEGIN;
+};
+
+class VBoxContainer : public BoxContainer {
+public:
+    explicit VBoxContainer(std::string name = {}) : BoxContainer(std::move(name), true) {}
+};
+
+class HBoxContainer : public BoxContainer {
+public:
+    explicit HBoxContainer(std::string name = {}) : BoxContainer(std::move(name), false) {}
+};
+
+class CenterContainer : public Control {
+public:
+    explicit CenterContainer(std::string name = {}) : Control(std::move(name)) { set_mouse_filter(MouseFilter::PASS); }
+
+protected:
+    Vec2 _get_minimum_size() const override;
+    void _layout() override;
+};
+
+class MarginContainer : public Control {
+public:
+    explicit MarginContainer(std::string name = {}, float margin = 0) : Control(std::move(name)) {
+        set_margins(margin, margin, margin, margin);
+        set_mouse_filter(MouseFilter::PASS);
+    }
+    void set_margins(float l, float t, float r, float b) {
+        m_[0] = l; m_[1] = t; m_[2] = r; m_[3] = b;
+        queue_layout();
+    }
+
+protected:
+    Vec2 _get_minimum_size() const override;
+    void _layout() override;
+
+private:
+    float m_[4] = {0, 0, 0, 0};
+};
+
+// Visible, container-placed children (not anchored ones).
+std::vector<Control*> laid_out_children(const Control* c);
+
+}  // namespace eng
