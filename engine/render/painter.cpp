@@ -4,15 +4,20 @@
 #include <list>
 #include <unordered_map>
 
+#include "engine/render/resample.h"
+
 namespace eng {
 namespace {
 
 constexpr std::uint32_t WHITE8 = 0xffffffffu;
 
-// Variant flags, part of the copy cache key.
-constexpr std::uint32_t VAR_ADD = 1;
-constexpr std::uint32_t VAR_FLIP_H = 2;
-constexpr std::uint32_t VAR_FLIP_V = 4;
+// Copy flags, low byte of CopyKey::extra; the brightening colour sits above them.
+constexpr std::uint32_t VAR_FLIP_H = 1;
+constexpr std::uint32_t VAR_FLIP_V = 2;
+constexpr std::uint32_t VAR_SCALED = 4;
+// A scaled copy is made once the same size has been asked for this often (so size tweens
+// don't fill the cache with one-frame copies).
+constexpr std::uint32_t SCALED_AFTER = 2;
 
 std::uint32_t pack8(Color c) {
     return std::uint32_t(Color::to8(c.r)) | (std::uint32_t(Color::to8(c.g)) << 8) |
@@ -29,26 +34,47 @@ Color clamp01(Color c) {
 
 inline std::uint8_t mul8(std::uint32_t a, std::uint32_t b) { return std::uint8_t((a * b + 127) / 255); }
 
-// The source multiplied by a colour, optionally mirrored; what the software renderer draws
-// instead of a per-draw colour mod.
-Image make_variant(const Image& src, std::uint32_t rgba, bool flip_h, bool flip_v) {
-    const int w = src.width(), h = src.height();
+// What a software-renderer copy bakes in: colour (with brightening above 1), mirroring and,
+// for scaled copies, the source region resized to its screen size.
+struct CopySpec {
+    std::uint32_t rgba = WHITE8;
+    std::uint32_t bright = 0;  // rgb above 1, 0x00bbggrr
+    bool flip_h = false, flip_v = false;
+    bool scaled = false;
+    SDL_Rect src{0, 0, 0, 0};
+    int dst_w = 0, dst_h = 0;
+};
+
+Image make_copy(const Image& img, const CopySpec& spec) {
+    SDL_Rect r{0, 0, img.width(), img.height()};
+    if (spec.scaled) r = spec.src;
+    const int w = r.w, h = r.h;
     Image out(w, h);
-    const std::uint32_t cr = ch(rgba, 0), cg = ch(rgba, 1), cb = ch(rgba, 2), ca = ch(rgba, 3);
-    const bool tint = rgba != WHITE8;
+    // Per-channel factor in 1/255 units; above 255 brightens (saturating).
+    const std::uint32_t f[3] = {std::uint32_t(ch(spec.rgba, 0)) + ch(spec.bright, 0),
+                                std::uint32_t(ch(spec.rgba, 1)) + ch(spec.bright, 1),
+                                std::uint32_t(ch(spec.rgba, 2)) + ch(spec.bright, 2)};
+    const std::uint32_t fa = ch(spec.rgba, 3);
+    const bool tint = spec.rgba != WHITE8 || spec.bright != 0;
     for (int y = 0; y < h; ++y) {
-        const std::uint32_t* s = src.data() + std::size_t(flip_v ? h - 1 - y : y) * w;
+        const int sy = r.y + (spec.flip_v ? h - 1 - y : y);
         std::uint32_t* d = out.data() + std::size_t(y) * w;
+        if (sy < 0 || sy >= img.height()) continue;
+        const std::uint32_t* srow = img.data() + std::size_t(sy) * img.width();
         for (int x = 0; x < w; ++x) {
-            std::uint32_t p = s[flip_h ? w - 1 - x : x];
+            const int sx = r.x + (spec.flip_h ? w - 1 - x : x);
+            if (sx < 0 || sx >= img.width()) continue;
+            std::uint32_t p = srow[sx];
             if (tint) {
-                p = std::uint32_t(mul8(p & 0xff, cr)) | (std::uint32_t(mul8((p >> 8) & 0xff, cg)) << 8) |
-                    (std::uint32_t(mul8((p >> 16) & 0xff, cb)) << 16) |
-                    (std::uint32_t(mul8(p >> 24, ca)) << 24);
+                std::uint32_t c0 = std::min<std::uint32_t>(255, ((p & 0xff) * f[0] + 127) / 255);
+                std::uint32_t c1 = std::min<std::uint32_t>(255, (((p >> 8) & 0xff) * f[1] + 127) / 255);
+                std::uint32_t c2 = std::min<std::uint32_t>(255, (((p >> 16) & 0xff) * f[2] + 127) / 255);
+                p = c0 | (c1 << 8) | (c2 << 16) | (std::uint32_t(mul8(p >> 24, fa)) << 24);
             }
             d[x] = p;
         }
     }
+    if (spec.scaled) return resample(out, spec.dst_w, spec.dst_h);
     return out;
 }
 
@@ -88,19 +114,27 @@ Image make_outline(const Image& src, int width, std::uint32_t rgba) {
 }
 
 struct CopyKey {
-    std::uint64_t id;
-    std::uint32_t rgba;
-    std::uint32_t extra;  // variant flags, or outline width
+    std::uint64_t id = 0;
+    std::uint32_t rgba = 0;
+    std::uint32_t extra = 0;  // flags | brightening << 8, or the outline width
+    // Scaled copies only: source region and screen size.
+    std::uint32_t src_xy = 0, src_wh = 0, dst_wh = 0;
     bool operator==(const CopyKey&) const = default;
 };
 struct CopyKeyHash {
     std::size_t operator()(const CopyKey& k) const {
+        auto mix = [](std::uint64_t h, std::uint64_t v) {
+            h ^= v + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2);
+            return h;
+        };
         std::uint64_t h = k.id * 0x9E3779B97F4A7C15ull;
-        h ^= (std::uint64_t(k.rgba) << 7) ^ (std::uint64_t(k.extra) << 40);
-        h ^= h >> 29;
-        return std::size_t(h * 0xBF58476D1CE4E5B9ull);
+        h = mix(h, (std::uint64_t(k.rgba) << 32) | k.extra);
+        h = mix(h, (std::uint64_t(k.src_xy) << 32) | k.src_wh);
+        h = mix(h, k.dst_wh);
+        return std::size_t(h);
     }
 };
+inline std::uint32_t pack16(int a, int b) { return (std::uint32_t(a) & 0xffff) | (std::uint32_t(b) << 16); }
 
 // Bounded LRU of textures derived from another texture; entries whose source is gone are
 // swept whenever a new copy is made.
@@ -203,65 +237,88 @@ struct Painter::Impl {
         }
     }
 
-    const Texture* variant(Renderer& r, const Texture& tex, std::uint32_t rgba, std::uint32_t flags) {
-        CopyKey key{tex.id(), rgba, flags};
+    std::unordered_map<CopyKey, std::uint32_t, CopyKeyHash> scaled_requests;
+
+    const Texture* copy(Renderer& r, const Texture& tex, const CopySpec& spec) {
+        CopyKey key{tex.id(), spec.rgba,
+                    (spec.flip_h ? VAR_FLIP_H : 0) | (spec.flip_v ? VAR_FLIP_V : 0) | (spec.bright << 8)};
+        if (spec.scaled) {
+            key.extra |= VAR_SCALED;
+            key.src_xy = pack16(spec.src.x, spec.src.y);
+            key.src_wh = pack16(spec.src.w, spec.src.h);
+            key.dst_wh = pack16(spec.dst_w, spec.dst_h);
+        }
         if (const Texture* hit = variants.find(key)) {
             ++variant_hits;
             return hit;
         }
         if (tex.image().empty()) return nullptr;
+        if (spec.scaled) {
+            if (scaled_requests.size() > 4096) scaled_requests.clear();
+            if (++scaled_requests[key] < SCALED_AFTER) return nullptr;
+            scaled_requests.erase(key);
+        }
         ++variants_made;
-        TexturePtr copy = r.create_texture(
-            make_variant(tex.image(), rgba, flags & VAR_FLIP_H, flags & VAR_FLIP_V), false);
-        if (!copy) return nullptr;
-        Impl::apply_state(*copy, WHITE8, (flags & VAR_ADD) ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
-        return variants.insert(key, tex.weak_from_this(), std::move(copy));
+        TexturePtr made = r.create_texture(make_copy(tex.image(), spec), false);
+        if (!made) return nullptr;
+        return variants.insert(key, tex.weak_from_this(), std::move(made));
     }
 
-    // One textured quad for one colour pass. Picks the cheapest SDL call for the transform:
-    // plain copy, copy with rotation/flip, or geometry for skews.
+    // One textured quad. Picks the cheapest SDL call for the transform: plain copy, copy
+    // with rotation/flip, or geometry for skews. On the software renderer colour, mirroring
+    // and (for steady sizes) scaling come from cached copies, so the blit stays a plain one;
+    // there `bright` is baked in too. On GPUs the colour is a texture mod and `add` selects
+    // the additive brightening pass.
     void draw_quad(Renderer& renderer, const Transform2D& t, const Texture& tex, const Rect2& dest,
-                   const Rect2& src, bool flip_h, bool flip_v, std::uint32_t rgba, bool add) {
+                   const Rect2& src, bool flip_h, bool flip_v, std::uint32_t rgba, std::uint32_t bright,
+                   bool add) {
         SDL_Renderer* r = renderer.sdl();
         const bool software = renderer.is_software();
         const SDL_BlendMode mode = add ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
-        const std::uint32_t add_flag = add ? VAR_ADD : 0;
+        SDL_Rect s = to_sdl_rect(src);
+
         if (t.is_axis_aligned()) {
             Vec2 p0 = t.xform(dest.position), p1 = t.xform(dest.end());
-            bool fh = flip_h != (p1.x < p0.x), fv = flip_v != (p1.y < p0.y);
+            const bool fh = flip_h != (p1.x < p0.x), fv = flip_v != (p1.y < p0.y);
             float x0 = std::min(p0.x, p1.x), x1 = std::max(p0.x, p1.x);
             float y0 = std::min(p0.y, p1.y), y1 = std::max(p0.y, p1.y);
             if (software) {
                 // Whole pixels: the software blitter truncates, which leaves seams between tiles.
                 x0 = std::round(x0), x1 = std::round(x1), y0 = std::round(y0), y1 = std::round(y1);
                 if (x1 <= x0 || y1 <= y0) return;
+                SDL_FRect d{x0, y0, x1 - x0, y1 - y0};
+                CopySpec spec{rgba, bright, fh, fv, false, s, int(d.w), int(d.h)};
+                if (int(d.w) != s.w || int(d.h) != s.h) {
+                    spec.scaled = true;
+                    if (const Texture* c = copy(renderer, tex, spec)) {
+                        SDL_RenderCopyF(r, c->sdl(), nullptr, &d);
+                        return;
+                    }
+                    spec.scaled = false;
+                }
+                if (rgba != WHITE8 || bright != 0 || fh || fv) {
+                    if (const Texture* c = copy(renderer, tex, spec)) {
+                        if (fh) s.x = tex.width() - s.x - s.w;
+                        if (fv) s.y = tex.height() - s.y - s.h;
+                        SDL_RenderCopyF(r, c->sdl(), &s, &d);
+                        return;
+                    }
+                }
+                apply_state(tex, rgba, mode);
+                copy_flipped(r, tex, s, d, fh, fv);
+                return;
             }
             SDL_FRect d{x0, y0, x1 - x0, y1 - y0};
-            SDL_Rect s = to_sdl_rect(src);
-            if (software && (rgba != WHITE8 || fh || fv || add)) {
-                std::uint32_t flags = add_flag | (fh ? VAR_FLIP_H : 0) | (fv ? VAR_FLIP_V : 0);
-                if (const Texture* v = variant(renderer, tex, rgba, flags)) {
-                    if (fh) s.x = tex.width() - s.x - s.w;
-                    if (fv) s.y = tex.height() - s.y - s.h;
-                    SDL_RenderCopyF(r, v->sdl(), &s, &d);
-                    return;
-                }
-            }
             apply_state(tex, rgba, mode);
-            if (fh || fv) {
-                auto flip = SDL_RendererFlip((fh ? SDL_FLIP_HORIZONTAL : 0) | (fv ? SDL_FLIP_VERTICAL : 0));
-                SDL_RenderCopyExF(r, tex.sdl(), &s, &d, 0.0, nullptr, flip);
-            } else {
-                SDL_RenderCopyF(r, tex.sdl(), &s, &d);
-            }
+            copy_flipped(r, tex, s, d, fh, fv);
             return;
         }
 
         const Texture* use = &tex;
         std::uint32_t mod = rgba;
-        if (software && (rgba != WHITE8 || add)) {
-            if (const Texture* v = variant(renderer, tex, rgba, add_flag)) {
-                use = v;
+        if (software && (rgba != WHITE8 || bright != 0)) {
+            if (const Texture* c = copy(renderer, tex, CopySpec{rgba, bright})) {
+                use = c;
                 mod = WHITE8;
             }
         }
@@ -273,7 +330,6 @@ struct Painter::Impl {
             float w = dest.size.x * t.x.length(), h = dest.size.y * t.y.length();
             bool fv = flip_v != (t.determinant() < 0);
             SDL_FRect d{c.x - w * 0.5f, c.y - h * 0.5f, w, h};
-            SDL_Rect s = to_sdl_rect(src);
             double angle = double(rad_to_deg(t.get_rotation()));
             auto flip = SDL_RendererFlip((flip_h ? SDL_FLIP_HORIZONTAL : 0) | (fv ? SDL_FLIP_VERTICAL : 0));
             apply_state(*use, mod, mode);
@@ -300,16 +356,29 @@ struct Painter::Impl {
         SDL_RenderGeometry(r, use->sdl(), v, 4, idx, 6);
     }
 
+    static void copy_flipped(SDL_Renderer* r, const Texture& tex, const SDL_Rect& s, const SDL_FRect& d, bool fh,
+                             bool fv) {
+        if (fh || fv) {
+            auto flip = SDL_RendererFlip((fh ? SDL_FLIP_HORIZONTAL : 0) | (fv ? SDL_FLIP_VERTICAL : 0));
+            SDL_RenderCopyExF(r, tex.sdl(), &s, &d, 0.0, nullptr, flip);
+        } else {
+            SDL_RenderCopyF(r, tex.sdl(), &s, &d);
+        }
+    }
+
     void set_draw(SDL_Renderer* r, std::uint32_t rgba) {
         SDL_SetRenderDrawColor(r, ch(rgba, 0), ch(rgba, 1), ch(rgba, 2), ch(rgba, 3));
-        // Opaque fills skip blending: the software rasteriser blends through a scratch surface.
-        SDL_SetRenderDrawBlendMode(r, ch(rgba, 3) == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        // Rect fills and lines blend even when opaque: the software blend-fill loop beats
+        // its plain fill on the many short rows a rounded shape is made of.
+        SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
     }
 
     void flush_geometry(SDL_Renderer* r) {
         if (verts.empty()) return;
         bool opaque = true;
         for (const SDL_Vertex& v : verts) opaque = opaque && v.color.a == 255;
+        // Opaque triangles skip blending: the software rasteriser blends through a scratch
+        // surface per triangle.
         SDL_SetRenderDrawBlendMode(r, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
         SDL_RenderGeometry(r, nullptr, verts.data(), int(verts.size()), indices.empty() ? nullptr : indices.data(),
                            int(indices.size()));
@@ -468,15 +537,19 @@ void Painter::texture_rect(const Texture& tex, const Rect2& dest_in, const Rect2
     if (dest.size.x <= 0 || dest.size.y <= 0) return;
     Rect2 src = src_in ? *src_in : Rect2(0, 0, float(tex.width()), float(tex.height()));
 
-    Color base = clamp01(c);
-    impl_->draw_quad(renderer_, transform_, tex, dest, src, flip_h, flip_v, pack8(base), false);
-
-    // Brightening: what is above 1 goes on top additively.
-    Color extra{std::clamp(c.r - 1, 0.0f, 1.0f), std::clamp(c.g - 1, 0.0f, 1.0f), std::clamp(c.b - 1, 0.0f, 1.0f),
-                base.a};
-    std::uint32_t extra8 = pack8(extra);
-    if ((extra8 & 0x00ffffffu) != 0)
-        impl_->draw_quad(renderer_, transform_, tex, dest, src, flip_h, flip_v, extra8, true);
+    // Brightening: the part above 1 is added on top of the picture drawn at full colour.
+    const Color base = clamp01(c);
+    const std::uint32_t base8 = pack8(base);
+    const std::uint32_t extra8 = pack8(Color(c.r - 1, c.g - 1, c.b - 1, 0)) & 0x00ffffffu;
+    if (renderer_.is_software()) {
+        // A cached copy holds the brightened pixels: one ordinary blit, no additive pass.
+        impl_->draw_quad(renderer_, transform_, tex, dest, src, flip_h, flip_v, base8, extra8, false);
+        return;
+    }
+    impl_->draw_quad(renderer_, transform_, tex, dest, src, flip_h, flip_v, base8, 0, false);
+    if (extra8 != 0)
+        impl_->draw_quad(renderer_, transform_, tex, dest, src, flip_h, flip_v, extra8 | (base8 & 0xff000000u), 0,
+                         true);
 }
 
 void Painter::texture_outline(const Texture& tex, const Rect2& dest, Color outline, int width, bool flip_h,

@@ -9,6 +9,7 @@
 #include <unordered_map>
 
 #include "engine/core/log.h"
+#include "engine/render/resample.h"
 
 namespace eng {
 namespace {
@@ -143,44 +144,6 @@ Image surface_to_image(SDL_Surface* s) {
                     std::size_t(c->w) * 4);
     SDL_FreeSurface(c);
     return img;
-}
-
-// Area-averaged resize in premultiplied alpha: emoji come at 128 px and usually shrink a lot.
-Image resize_area(const Image& src, int w, int h) {
-    Image out(w, h);
-    if (src.empty() || w <= 0 || h <= 0) return out;
-    const float sx = float(src.width()) / float(w), sy = float(src.height()) / float(h);
-    for (int y = 0; y < h; ++y) {
-        float fy0 = y * sy, fy1 = std::max((y + 1) * sy, fy0 + 1e-3f);
-        for (int x = 0; x < w; ++x) {
-            float fx0 = x * sx, fx1 = std::max((x + 1) * sx, fx0 + 1e-3f);
-            float acc[4] = {0, 0, 0, 0}, area = 0;
-            for (int iy = int(fy0); iy < int(std::ceil(fy1)) && iy < src.height(); ++iy) {
-                float wy = std::min(fy1, float(iy + 1)) - std::max(fy0, float(iy));
-                if (wy <= 0) continue;
-                for (int ix = int(fx0); ix < int(std::ceil(fx1)) && ix < src.width(); ++ix) {
-                    float wx = std::min(fx1, float(ix + 1)) - std::max(fx0, float(ix));
-                    if (wx <= 0) continue;
-                    float wgt = wx * wy;
-                    std::uint32_t p = src.data()[std::size_t(iy) * src.width() + ix];
-                    float a = float(p >> 24) * wgt;
-                    acc[0] += float(p & 0xff) * a;
-                    acc[1] += float((p >> 8) & 0xff) * a;
-                    acc[2] += float((p >> 16) & 0xff) * a;
-                    acc[3] += a;
-                    area += wgt;
-                }
-            }
-            if (area <= 0 || acc[3] <= 0) {
-                out.data()[std::size_t(y) * w + x] = 0;
-                continue;
-            }
-            auto c8 = [](float v) { return std::uint32_t(std::clamp(v + 0.5f, 0.0f, 255.0f)); };
-            out.data()[std::size_t(y) * w + x] = c8(acc[0] / acc[3]) | (c8(acc[1] / acc[3]) << 8) |
-                                                 (c8(acc[2] / acc[3]) << 16) | (c8(acc[3] / area) << 24);
-        }
-    }
-    return out;
 }
 
 std::uint32_t pack_color(Color c) {
@@ -423,7 +386,7 @@ struct Fonts::Impl {
                 }
                 Image pic = surface_to_image(TTF_RenderUTF8_Blended(emoji, r.text.c_str(), white));
                 if (pic.empty()) continue;
-                Image scaled = resize_area(pic, std::max(1, r.width), lay.height);
+                Image scaled = resample(pic, std::max(1, r.width), lay.height);
                 blend_into(colored, scaled, o + r.x, o);
                 any_colored = true;
                 continue;

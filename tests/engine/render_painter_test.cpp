@@ -142,6 +142,32 @@ TEST_F(PainterTest, MirroringAndSourceRegionsPickTheRightPixels) {
     EXPECT_TRUE(near_rgb(img, 37, 40, blue, 4));
 }
 
+TEST_F(PainterTest, SteadyScaledDrawsUseOneCachedCopyAndTweensMakeNone) {
+    TexturePtr tex = renderer.create_texture(two_tone());
+    const Rect2 dest(10, 10, 40, 20);  // twice the picture
+    auto draw = [&] {
+        renderer.begin_frame(Color::black());
+        painter->texture_rect(*tex, dest);
+        return renderer.read_pixels();
+    };
+    const auto made0 = painter->stats().tint_copies_made;
+    Image first = draw();
+    EXPECT_EQ(painter->stats().tint_copies_made, made0);  // one-off sizes stay uncached
+    Image second = draw();
+    Image third = draw();
+    EXPECT_EQ(painter->stats().tint_copies_made, made0 + 1);
+    for (const Image* img : {&first, &second, &third}) {
+        EXPECT_TRUE(near_rgb(*img, 14, 26, {255, 0, 0, 255}, 4));
+        EXPECT_TRUE(near_rgb(*img, 14, 13, {0, 255, 0, 255}, 4));
+        EXPECT_TRUE(near_rgb(*img, 45, 20, {0, 0, 255, 255}, 4));
+        EXPECT_TRUE(near_rgb(*img, 52, 20, {0, 0, 0, 255}));
+    }
+
+    const auto made1 = painter->stats().tint_copies_made;
+    for (int w = 21; w < 60; ++w) painter->texture_rect(*tex, {10, 10, float(w), 20});
+    EXPECT_EQ(painter->stats().tint_copies_made, made1);
+}
+
 TEST_F(PainterTest, SkewedTextureCoversItsParallelogram) {
     TexturePtr tex = solid(20, 20, Color::rgb8(0, 255, 0));
     Transform2D skew;

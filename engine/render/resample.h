@@ -1,0 +1,13 @@
+#pragma once
+// Picture resizing on the CPU, for cached scaled copies and emoji shrunk to the line height.
+
+#include "engine/render/image.h"
+
+namespace eng {
+
+// Smooth resize to w x h: bilinear when growing, a tent filter as wide as the shrink when
+// shrinking (so small copies do not sparkle). Works in premultiplied alpha: transparent
+// neighbours leave no dark fringe.
+Image resample(const Image& src, int w, int h);
+
+}  // namespace eng
