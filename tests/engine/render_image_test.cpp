@@ -78,3 +78,23 @@ TEST_F(RenderTest, TexturesKeepTheirPixelsAndSurviveTheRenderer) {
 
 }  // namespace
 }  // namespace eng::test
+
+namespace eng::test {
+namespace {
+
+TEST(RendererInitTest, NoDisplayGivesAClearMessage) {
+    log_set_stdout(false);
+    SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "pome_no_such_display", SDL_HINT_OVERRIDE);
+    Renderer r;
+    RendererOptions opt;  // desktop, as if started without a display
+    std::string err;
+    EXPECT_FALSE(r.init(opt, &err));
+    SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+    EXPECT_NE(err.find("No display available"), std::string::npos) << err;
+    EXPECT_NE(err.find("--headless"), std::string::npos) << err;
+    EXPECT_EQ(r.sdl(), nullptr);
+    log_set_stdout(true);
+}
+
+}  // namespace
+}  // namespace eng::test
