@@ -1,1 +1,41 @@
-int main() { return 0; }
+// Pome Lune: starts the program, builds the game and runs it.
+#include <cstdio>
+
+#include "engine/app/app.h"
+#include "engine/core/log.h"
+#include "engine/platform/os.h"
+#include "game/game_world.h"
+#include "game/state/inert_analytics.h"
+
+int main(int argc, char** argv) {
+    eng::AppOptions options;
+    std::string message;
+    if (!eng::parse_app_args(argc, argv, &options, &message)) {
+        std::fputs(message.c_str(), stdout);
+        return message == eng::app_usage() ? 0 : 2;
+    }
+    eng::App app(options);
+    std::string error;
+    if (!app.init(&error)) {
+        std::fprintf(stderr, "Pome Lune cannot start: %s\n", error.c_str());
+        return 1;
+    }
+    std::string data_dir = find_data_dir();
+    if (!load_translations(data_dir, &error)) {
+        std::fprintf(stderr, "Pome Lune cannot start: %s\n", error.c_str());
+        return 1;
+    }
+    if (!error.empty()) eng::log_warning(error);
+
+    InertAnalytics analytics;
+    GameServices services;
+    services.clock = &app.clock();
+    services.rng = &app.rng();
+    services.user_dir = app.user_dir();
+    services.data_dir = data_dir;
+    services.analytics = &analytics;
+    GameWorld world;
+    world.build(app.tree(), services, eng::device_locale());
+    world.register_conditions(app.conditions());
+    return app.run();
+}

@@ -14,6 +14,7 @@
 #include "engine/core/log.h"
 #include "engine/input/input_map.h"
 #include "engine/platform/os.h"
+#include "engine/ui/control.h"
 #include "engine/ui/controls.h"
 
 namespace eng {
@@ -359,6 +360,31 @@ void App::run_script_step() {
             for (int i = 1; i <= steps; ++i)
                 queued_script_input_.push_back(pointer(InputType::MOUSE_MOTION, false, lerp(a, b, float(i) / float(steps))));
             queued_script_input_.push_back(pointer(InputType::MOUSE_BUTTON, false, b));
+            return run_script_step();
+        } else if (s.verb == "tap_node" || s.verb == "drag_node") {
+            auto* c = dynamic_cast<Control*>(tree_->root()->get_node(s.args[0]));
+            if (!c || !c->is_visible_in_tree()) {
+                log_error("Script: line " + std::to_string(s.line) + ": no visible control " + s.args[0]);
+                script_failed_ = true;
+                continue;
+            }
+            Transform2D to_px = tree_->stretch_transform() * c->get_screen_transform();
+            auto at = [&](float fx, float fy) { return to_px.xform(c->size() * Vec2{fx, fy}); };
+            if (s.verb == "tap_node") {
+                Vec2 p = at(0.5f, 0.5f);
+                queued_script_input_.push_back(pointer(InputType::MOUSE_MOTION, false, p));
+                queued_script_input_.push_back(pointer(InputType::MOUSE_BUTTON, true, p));
+                queued_script_input_.push_back(pointer(InputType::MOUSE_BUTTON, false, p));
+            } else {
+                Vec2 a = at(float(num(1)), float(num(2))), b = at(float(num(3)), float(num(4)));
+                int steps = s.args.size() > 5 ? std::max(1, int(num(5))) : 10;
+                queued_script_input_.push_back(pointer(InputType::MOUSE_MOTION, false, a));
+                queued_script_input_.push_back(pointer(InputType::MOUSE_BUTTON, true, a));
+                for (int i = 1; i <= steps; ++i)
+                    queued_script_input_.push_back(
+                        pointer(InputType::MOUSE_MOTION, false, lerp(a, b, float(i) / float(steps))));
+                queued_script_input_.push_back(pointer(InputType::MOUSE_BUTTON, false, b));
+            }
             return run_script_step();
         } else if (s.verb == "key") {
             SDL_Keycode k = SDL_GetKeyFromName(s.args[0].c_str());

@@ -5,6 +5,8 @@
 //   key NAME                                          (SDL key name: Escape, Return, I, ...)
 //   wait FRAMES | wait_seconds S                      (game time)
 //   wait_until CONDITION [TIMEOUT_S]                  (a condition the game registered)
+//   tap_node PATH                                     (the centre of a control, by node path)
+//   drag_node PATH FX1 FY1 FX2 FY2 [STEPS]            (fractions of the control's rectangle)
 //   screenshot FILE | close | focus_out | focus_in | resize W H | log TEXT | quit [CODE]
 // Lines starting with '#' and empty lines are skipped.
 

@@ -129,16 +129,16 @@ void draw_subtree(DrawState& s, Node* n, const Transform2D& base, const Transfor
             restore_clip = true;
         }
     }
-    if (n->children().empty()) return;
-    if (int(s.scratch.size()) <= s.depth) s.scratch.resize(size_t(s.depth) + 1);
-    std::vector<Node*>& kids = s.scratch[size_t(s.depth)];
-    ordered_children(n, kids);
-    ++s.depth;
-    for (size_t i = 0; i < kids.size(); ++i) {
-        Node* k = s.scratch[size_t(s.depth - 1)][i];
-        draw_subtree(s, k, base, xf, mod, ci != nullptr);
+    if (!n->children().empty()) {
+        // One scratch list per depth, made once: deeper levels must not move this one.
+        std::vector<Node*> local;
+        std::vector<Node*>* kids = &local;
+        if (s.depth < int(s.scratch.size())) kids = &s.scratch[size_t(s.depth)];
+        ordered_children(n, *kids);
+        ++s.depth;
+        for (size_t i = 0; i < kids->size(); ++i) draw_subtree(s, (*kids)[i], base, xf, mod, ci != nullptr);
+        --s.depth;
     }
-    --s.depth;
     if (restore_clip) {
         s.clip = saved_clip;
         s.clipping = saved_clipping;
@@ -252,6 +252,7 @@ void SceneTree::idle_point() {
 void SceneTree::draw(Painter& painter) {
     settle_controls(root_);
     DrawState s;
+    s.scratch.resize(48);
     s.painter = &painter;
     s.stretch = stretch_transform();
     for (const LayerRef& layer : sorted_layers(root_)) {

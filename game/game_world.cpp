@@ -1,0 +1,65 @@
+#include "game/game_world.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+
+#include "engine/i18n/translation.h"
+#include "game/island/island.h"
+#include "game/state/loading_screen.h"
+#include "game/ui/ui.h"
+
+#ifndef POME_DATA_DIR
+#define POME_DATA_DIR "data"
+#endif
+
+std::string find_data_dir() {
+    if (const char* env = std::getenv("POME_DATA_DIR"); env && *env) return std::string(env) + "/";
+    return std::string(POME_DATA_DIR) + "/";
+}
+
+bool load_translations(const std::string& data_dir, std::string* error) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    std::vector<std::string> files;
+    for (auto& e : fs::directory_iterator(data_dir + "translations", ec))
+        if (e.path().extension() == ".csv") files.push_back(e.path().string());
+    std::sort(files.begin(), files.end());
+    if (files.empty()) {
+        if (error) *error = data_dir + "translations: no translation tables";
+        return false;
+    }
+    bool any = false;
+    std::string problems;
+    for (auto& f : files) {
+        std::string err;
+        if (eng::Translations::get().load_csv(f, &err)) any = true;
+        problems += err;
+    }
+    if (error) *error = problems;
+    return any;
+}
+
+void GameWorld::build(eng::SceneTree& tree, GameServices services, const std::string& device_locale,
+                      bool with_island) {
+    globals = new Globals(std::move(services));
+    tree.root()->add_child(globals);
+    ui = new UI();
+    tree.root()->add_child(ui);
+    loading_screen = new LoadingScreen(device_locale);
+    tree.root()->add_child(loading_screen);
+    if (with_island) add_island(tree);
+}
+
+void GameWorld::add_island(eng::SceneTree& tree) {
+    island = new Island();
+    tree.root()->add_child(island);
+}
+
+void GameWorld::register_conditions(eng::ScriptConditions& c) const {
+    LoadingScreen* ls = loading_screen;
+    c["load_finished"] = [ls]() { return ls->finished(); };
+    c["age_gate"] = [ls]() { return ls->current_page() == "age_gate" && !ls->animating(); };
+    c["consent"] = [ls]() { return ls->current_page() == "consent" && !ls->animating(); };
+    c["are_you_sure"] = [ls]() { return ls->current_page() == "are_you_sure" && !ls->animating(); };
+}

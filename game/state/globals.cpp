@@ -1,0 +1,273 @@
+#include "game/state/globals.h"
+
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+#include "engine/core/deferred.h"
+#include "engine/core/log.h"
+#include "engine/core/scene_timers.h"
+#include "engine/i18n/translation.h"
+#include "engine/io/files.h"
+#include "engine/platform/os.h"
+#include "game/island/island.h"
+#include "game/state/loading_screen.h"
+#include "game/ui/ui.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+Globals* g_globals = nullptr;
+}
+
+Globals::Globals(GameServices services) : Loadable("Globals"), services_(std::move(services)) {
+    g_globals = this;
+    cloud_save_timer = add<eng::Timer>("CloudSaveTimer", 120.0, false);
+    if (services_.analytics) services_.analytics->set_enabled_event_submission(false);
+}
+
+Globals::~Globals() {
+    if (g_globals == this) g_globals = nullptr;
+}
+
+Globals* Globals::get() { return g_globals; }
+
+void Globals::_ready() {
+    Loadable::_ready();
+    if (services_.has_games_service) {
+        eng::log_info("Globals: cloud save timer starts");
+        cloud_save_timer->start(120.0);
+    }
+    eula_migration();
+}
+
+// --- version ---------------------------------------------------------------------------------
+
+bool Globals::is_version_newer_than(const std::string& ver1, const std::string& ver2, bool accept_equal) {
+    auto parts = [](const std::string& v) {
+        int a[3] = {0, 0, 0};
+        std::sscanf(v.c_str(), "%d.%d.%d", &a[0], &a[1], &a[2]);
+        return std::vector<int>{a[0], a[1], a[2]};
+    };
+    auto a = parts(ver1), b = parts(ver2);
+    for (int i = 0; i < 3; ++i) {
+        if (a[size_t(i)] != b[size_t(i)]) return a[size_t(i)] > b[size_t(i)];
+    }
+    return accept_equal;
+}
+
+// --- records ---------------------------------------------------------------------------------
+
+void Globals::set_settings(std::shared_ptr<Settings> s) {
+    settings_ = std::move(s);
+    if (settings_ && settings_->version_string.empty()) {
+        settings_->version_string = version_string;
+        settings_->build_string = build_string;
+        request_save_settings();
+    }
+}
+
+void Globals::request_save_settings() {
+    // Loader threads ask too; the write itself always happens on the main thread.
+    eng::call_deferred(this, [this]() {
+        save_requests.push_back("settings");
+        save_settings();
+    });
+}
+
+void Globals::save_settings() {
+    if (!settings_) return;
+    std::string err;
+    eng::make_dirs(save_dir());
+    if (!eng::write_file_atomic(settings_path(), settings_->to_text(), &err, ".tmp.res"))
+        eng::log_error("save_settings: " + err);
+}
+
+void Globals::load_timestamp() {
+    auto text = eng::read_file(timestamp_path());
+    if (!text) {
+        save_timestamp.reset();
+        return;
+    }
+    char* end = nullptr;
+    long long v = std::strtoll(text->c_str(), &end, 10);
+    if (end == text->c_str()) {
+        save_timestamp.reset();
+        return;
+    }
+    save_timestamp = v;
+}
+
+void Globals::save_timestamp_now() {
+    save_timestamp = clock().unix_seconds();
+    std::string err;
+    if (!eng::write_file_atomic(timestamp_path(), std::to_string(*save_timestamp), &err, ".tmp"))
+        eng::log_error("save_timestamp: " + err);
+}
+
+// --- modes -----------------------------------------------------------------------------------
+
+void Globals::set_dragging_mode(bool on) {
+    dragging_mode_ = on;
+    mode_change.emit();
+}
+
+void Globals::set_construction_mode(bool on) {
+    construction_mode_ = on;
+    mode_change.emit();
+}
+
+void Globals::delete_tutorial_marker() {
+    std::string err;
+    if (eng::remove_file(tutorial_marker_path(), &err)) return;
+    // A marker left behind would wipe a finished game at the next start: keep trying.
+    eng::log_error("Globals: could not delete the tutorial marker (" + err + "), trying again");
+    eng::add_scene_timer(1.0, [this]() { delete_tutorial_marker(); }, life());
+}
+
+void Globals::set_tutorial_mode(bool on) {
+    if (!on) delete_tutorial_marker();
+    tutorial_mode_ = on;
+}
+
+void Globals::set_tutorial_phase(int phase) {
+    tutorial_phase_ = phase;
+    // TUTORIAL_DONE is the tutorial's last phase.
+    constexpr int TUTORIAL_DONE_PHASE = 1000;
+    if (phase == TUTORIAL_DONE_PHASE) tutorial_completed.emit();
+}
+
+void Globals::set_island(Island* island) {
+    island_ = island;
+    island_set.emit();
+}
+
+bool Globals::load_finished() const {
+    LoadingScreen* ls = LoadingScreen::get();
+    return ls && ls->load_finished;
+}
+
+// --- shared operations ---------------------------------------------------------------------------
+
+bool Globals::is_en_locale() { return eng::Translations::get().locale().rfind("en", 0) == 0; }
+
+void Globals::remove_recursive(const std::string& path) {
+    std::error_code ec;
+    auto st = fs::symlink_status(path, ec);
+    if (ec || !fs::is_directory(st)) {
+        eng::log_error("Error removing " + path);
+        return;
+    }
+    fs::directory_iterator it(path, ec);
+    if (ec) {
+        eng::log_error("Error removing " + path);
+        return;
+    }
+    for (const auto& entry : it) {
+        std::string child = path + "/" + entry.path().filename().string();
+        auto cst = fs::symlink_status(child, ec);
+        // A link is removed as a link: its target, maybe outside this folder, is left alone.
+        if (fs::is_directory(cst) && !fs::is_symlink(cst))
+            remove_recursive(child);
+        else
+            fs::remove(child, ec);
+    }
+    fs::remove(path, ec);
+    if (ec) eng::log_error("Error removing " + path);
+}
+
+void Globals::analytics_log_error(const std::string& severity, const std::string& message) {
+    if (!services_.analytics) return;
+    eng::log_info("analytics error event: " + severity + ": " + message);
+    services_.analytics->add_error_event(severity, message);
+}
+
+void Globals::analytics_error_deferred(const std::string& message) {
+    eng::call_deferred(this, [this, message]() { analytics_log_error("Critical", message); });
+}
+
+void Globals::enable_analytics() {
+    if (services_.analytics) services_.analytics->set_enabled_event_submission(true);
+}
+
+void Globals::disable_analytics() {
+    if (services_.analytics) services_.analytics->set_enabled_event_submission(false);
+}
+
+bool Globals::analytics_enabled() const {
+    return services_.analytics && services_.analytics->event_submission_enabled();
+}
+
+// --- licence migration ---------------------------------------------------------------------------
+
+eng::Task Globals::eula_migration() {
+    if (!is_load_stage_finished(SETTINGS)) co_await wait_for_load(SETTINGS);
+    if (!island_) co_await island_set;
+    if (!island_->is_load_stage_finished(Island::SAVE_LOADED)) co_await island_->wait_for_load(Island::SAVE_LOADED);
+    if (!settings_ || is_version_equal_or_newer_than(settings_->version_string, "1.2.0")) co_return;
+    if (UI* ui = UI::get()) ui->show_new_eula();
+    settings_->version_string = version_string;
+    settings_->analytics_eligible = true;
+    request_save_settings();
+}
+
+// --- load stages ---------------------------------------------------------------------------------
+
+void Globals::load_pre_first_stage() {
+    if (eng::file_exists(tutorial_marker_path())) {
+        eng::log_info("Globals: the tutorial did not end last time, starting over");
+        remove_recursive(save_dir().substr(0, save_dir().size() - 1));
+    }
+    if (eng::file_exists(settings_path())) {
+        auto text = eng::read_file(settings_path());
+        auto s = std::make_shared<Settings>();
+        std::string err;
+        if (text && s->from_text(*text, &err)) set_settings(s);
+    }
+    load_timestamp();
+}
+
+void Globals::load_first_stage(LoadingScreen* caller) {
+    eng::log_info("globals first stage");
+    if (!eng::dir_exists(save_dir())) {
+        eng::make_dirs(save_dir());
+        tutorial_mode_ = true;
+        std::ofstream(tutorial_marker_path()).flush();
+    }
+    set_load_stage(TUTORIAL_MODE);
+    set_load_stage(WALLET);
+    set_load_stage(SHOP_STOCK);
+    if (!settings_ && eng::file_exists(settings_path())) {
+        auto text = eng::read_file(settings_path());
+        auto s = std::make_shared<Settings>();
+        std::string err;
+        if (text && s->from_text(*text, &err)) {
+            set_settings(s);
+        } else {
+            analytics_error_deferred("Unable to load: " + settings_path());
+        }
+    }
+    if (!settings_) {
+        auto s = std::make_shared<Settings>();
+        set_settings(s);
+        s->set_language(eng::Translations::get().locale());
+        request_save_settings();
+    }
+    set_load_stage(SETTINGS);
+    eng::call_deferred(caller, [caller]() { caller->globals_first_stage_finished(); });
+}
+
+void Globals::load_second_stage(eng::Thread* thread) {
+    eng::log_info("globals second stage");
+    set_load_stage(INVENTORY);
+    set_load_stage(PHOTO_ALBUM);
+    set_load_stage(BUN_DATA);
+    set_load_stage(ACHIEVEMENTS);
+    eng::make_dirs(services_.user_dir + "Pictures");
+    set_load_stage(DONE);
+    eng::call_deferred(this, [this, thread]() { load_second_stage_finish(thread); });
+    load_done.emit();
+    eng::log_info("globals done loading");
+}

@@ -1,0 +1,153 @@
+#pragma once
+// The game's central state: the catalogue and player records (filled stage by stage on the
+// loader threads), the game-wide modes and their signals, the island once it registers,
+// shared constants and tables, the platform services, and small shared operations.
+// One instance, created before any scene; every system reads it.
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/platform/analytics.h"
+#include "engine/platform/clock.h"
+#include "engine/platform/rng.h"
+#include "engine/scene/timer.h"
+#include "game/state/game_constants.h"
+#include "game/state/loadable.h"
+#include "game/state/settings.h"
+
+class Island;
+class Tutorial;
+
+// What Globals needs from outside: injected, so tests run in a temporary folder with a
+// fixed clock and random source.
+struct GameServices {
+    eng::Clock* clock = nullptr;
+    eng::Rng* rng = nullptr;
+    std::string user_dir;  // ends with '/'
+    std::string data_dir;  // the game's data/ folder
+    eng::AnalyticsService* analytics = nullptr;  // null: no analytics service on this platform
+    bool has_games_service = false;
+};
+
+class Globals : public Loadable {
+public:
+    enum LoadingStage : int {
+        START = 0,
+        CLOUD_REQUEST_SHOW_SNAPSHOTS = 1,
+        CLOUD_SHOWING_SNAPSHOTS = 2,
+        CLOUD_LOAD_SNAPSHOT = 3,
+        CLOUD_LOAD_SNAPSHOT_FINISHED = 4,
+        TUTORIAL_MODE = 5,
+        WALLET = 6,
+        SHOP_STOCK = 7,
+        SETTINGS = 8,
+        INVENTORY = 9,
+        PHOTO_ALBUM = 10,
+        BUN_DATA = 11,
+        ACHIEVEMENTS = 12,
+        DONE = 13,
+    };
+
+    explicit Globals(GameServices services);
+    ~Globals() override;
+    static Globals* get();
+
+    const GameServices& services() const { return services_; }
+    eng::Clock& clock() const { return *services_.clock; }
+    eng::Rng& rng() const { return *services_.rng; }
+    std::string loader_name() const override { return "Globals"; }
+
+    // --- version -----------------------------------------------------------------------------
+    static constexpr const char* version_string = "1.5.15";
+    static constexpr const char* build_string = "160";
+    static bool is_version_newer_than(const std::string& ver1, const std::string& ver2, bool accept_equal = false);
+    static bool is_version_equal_or_newer_than(const std::string& ver1, const std::string& ver2) {
+        return is_version_newer_than(ver1, ver2, true);
+    }
+
+    // --- records ------------------------------------------------------------------------------
+    std::shared_ptr<Settings> settings() const { return settings_; }
+    // Stores the record; a present record with an empty version gets the running one and a
+    // deferred save. May run on a loader thread.
+    void set_settings(std::shared_ptr<Settings> s);
+    std::optional<std::int64_t> save_timestamp;
+
+    // --- modes ---------------------------------------------------------------------------------
+    bool dragging_mode() const { return dragging_mode_; }
+    void set_dragging_mode(bool on);
+    bool construction_mode() const { return construction_mode_; }
+    void set_construction_mode(bool on);
+    bool dragging_in_progress = false;
+    bool move_structure_in_progress = false;
+    bool tutorial_mode() const { return tutorial_mode_; }
+    // Turning it off deletes the tutorial marker (retried until it is gone).
+    void set_tutorial_mode(bool on);
+    int tutorial_phase() const { return tutorial_phase_; }
+    void set_tutorial_phase(int phase);
+    Island* island() const { return island_; }
+    void set_island(Island* island);
+    eng::Node* canvas_preview = nullptr;
+
+    // --- focus, back and quit stamps (used by the loading screen's gate) ---------------------------
+    bool load_finished() const;
+
+    // --- shared operations --------------------------------------------------------------------------
+    static bool is_en_locale();
+    // Deletes a folder depth first; never follows a symbolic link out of it. Logs
+    // "Error removing <path>" when the folder cannot be opened.
+    static void remove_recursive(const std::string& path);
+    void analytics_log_error(const std::string& severity, const std::string& message);
+    // A "Critical" error event sent from the main thread (loaders call this).
+    void analytics_error_deferred(const std::string& message);
+    void enable_analytics();
+    void disable_analytics();
+    bool analytics_enabled() const;
+
+    // Paths of the save folder.
+    std::string save_dir() const { return services_.user_dir + "SaveData/"; }
+    std::string settings_path() const { return save_dir() + "Settings.res"; }
+    std::string tutorial_marker_path() const { return save_dir() + "tutorial_mode"; }
+    std::string timestamp_path() const { return save_dir() + "save_timestamp"; }
+
+    // --- load stages ------------------------------------------------------------------------------------
+    void load_pre_first_stage();
+    void load_first_stage(LoadingScreen* caller) override;
+    void load_second_stage(eng::Thread* thread) override;
+    // Deferred save requests; the save operations fill these in.
+    void request_save_settings();
+    void save_settings();
+    void load_timestamp();
+    void save_timestamp_now();
+
+    // Test seam: every deferred save request, by record name.
+    std::vector<std::string> save_requests;
+
+    eng::Signal<> island_set;
+    eng::Signal<> mode_change;
+    eng::Signal<> tutorial_completed;
+    eng::Signal<> game_focus_in;
+    eng::Signal<> cloud_load_finished;
+    eng::Signal<> saver_thread_finished;
+
+    eng::Timer* cloud_save_timer = nullptr;
+
+protected:
+    void _ready() override;
+
+private:
+    eng::Task eula_migration();
+    void delete_tutorial_marker();
+
+    GameServices services_;
+    std::shared_ptr<Settings> settings_;
+    bool dragging_mode_ = false;
+    bool construction_mode_ = false;
+    bool tutorial_mode_ = false;
+    int tutorial_phase_ = -1;
+    Island* island_ = nullptr;
+    bool settings_save_queued_ = false;
+};

@@ -1,0 +1,59 @@
+#pragma once
+// The game's look in one place: warm cream cards, carrot-orange buttons, rounded type.
+
+#include "engine/ui/controls.h"
+
+namespace theme {
+
+inline eng::Color ink() { return eng::Color::rgb8(96, 64, 44); }
+inline eng::Color cream() { return eng::Color::rgb8(255, 249, 238); }
+
+inline eng::PanelStyle card_style() {
+    eng::PanelStyle s;
+    s.bg = cream();
+    s.radius = 28;
+    s.border = eng::Color::rgb8(236, 196, 150);
+    s.border_width = 5;
+    s.shadow = eng::Color(0.25f, 0.15f, 0.1f, 0.22f);
+    s.shadow_offset = {0, 8};
+    s.padding = 32;
+    return s;
+}
+
+inline eng::TextStyle body_text(int size = 22) {
+    eng::TextStyle t;
+    t.role = eng::FontRole::BODY;
+    t.size = size;
+    t.color = ink();
+    t.bold = true;
+    return t;
+}
+
+inline eng::TextStyle title_text(int size = 40) {
+    eng::TextStyle t;
+    t.role = eng::FontRole::DISPLAY;
+    t.size = size;
+    t.color = eng::Color::rgb8(255, 255, 255);
+    t.bold = true;
+    t.outline = 4;
+    t.outline_color = eng::Color::rgb8(214, 120, 60);
+    return t;
+}
+
+inline eng::ButtonStyle secondary_button_style() {
+    eng::ButtonStyle b;
+    b.normal = {eng::Color::rgb8(170, 210, 160), 18, eng::Color::rgb8(110, 160, 100), 3};
+    b.hover = {eng::Color::rgb8(185, 222, 175), 18, eng::Color::rgb8(110, 160, 100), 3};
+    b.pressed = {eng::Color::rgb8(150, 195, 140), 18, eng::Color::rgb8(100, 150, 90), 3};
+    return b;
+}
+
+inline eng::ButtonStyle link_button_style() {
+    eng::ButtonStyle b;
+    b.text = body_text(20);
+    b.text.color = eng::Color::rgb8(70, 120, 220);
+    b.padding = {8, 4};
+    return b;
+}
+
+}  // namespace theme
