@@ -216,6 +216,7 @@ eng::Task Globals::eula_migration() {
 // --- load stages ---------------------------------------------------------------------------------
 
 void Globals::load_pre_first_stage() {
+    load_catalogue();
     if (eng::file_exists(tutorial_marker_path())) {
         eng::log_info("Globals: the tutorial did not end last time, starting over");
         remove_recursive(save_dir().substr(0, save_dir().size() - 1));

@@ -69,6 +69,16 @@ public:
         return is_version_newer_than(ver1, ver2, true);
     }
 
+    // ==== catalogue: lists and lookups (game/state/globals_catalogue.cpp) ====
+    // Loads the catalogue lists and the bun catalogue from data/ (the pre-first stage).
+    void load_catalogue();
+    // Whether an achievement is earned; false until the achievements record exists.
+    bool has_achievement(const std::string& key) const;
+    // ==== end catalogue ====
+
+    // ==== player records (game/state/globals_records.cpp) ====
+    // ==== end player records ====
+
     // --- records ------------------------------------------------------------------------------
     std::shared_ptr<Settings> settings() const { return settings_; }
     // Stores the record; a present record with an empty version gets the running one and a
@@ -92,8 +102,10 @@ public:
     void set_island(Island* island);
     eng::Node* canvas_preview = nullptr;
 
-    // --- focus, back and quit stamps (used by the loading screen's gate) ---------------------------
+    // ==== focus, back and quit (game/state/globals_focus.cpp) ====
+    // The loading screen has started its fade-out.
     bool load_finished() const;
+    // ==== end focus, back and quit ====
 
     // --- shared operations --------------------------------------------------------------------------
     static bool is_en_locale();
