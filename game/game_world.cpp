@@ -7,6 +7,7 @@
 #include "engine/i18n/translation.h"
 #include "game/island/island.h"
 #include "game/state/loading_screen.h"
+#include "game/state/tutorial.h"
 #include "game/ui/ui.h"
 
 #ifndef POME_DATA_DIR
@@ -48,6 +49,8 @@ void GameWorld::build(eng::SceneTree& tree, GameServices services, const std::st
     tree.root()->add_child(ui);
     loading_screen = new LoadingScreen(device_locale);
     tree.root()->add_child(loading_screen);
+    tutorial = new Tutorial();
+    tree.root()->add_child(tutorial);
     if (with_island) add_island(tree);
 }
 

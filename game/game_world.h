@@ -12,6 +12,7 @@
 class UI;
 class LoadingScreen;
 class Island;
+class Tutorial;
 
 // Where the game's data folder is: $POME_DATA_DIR, else the folder the build was made from.
 std::string find_data_dir();
@@ -24,6 +25,7 @@ struct GameWorld {
     UI* ui = nullptr;
     LoadingScreen* loading_screen = nullptr;
     Island* island = nullptr;
+    Tutorial* tutorial = nullptr;
 
     // `add_island` off lets a test register the island later (the chain waits for it).
     void build(eng::SceneTree& tree, GameServices services, const std::string& device_locale, bool add_island = true);

@@ -30,6 +30,8 @@ enum Notification : int {
     NOTIFICATION_WM_GO_BACK_REQUEST = 1007,
     NOTIFICATION_WM_SIZE_CHANGED = 1008,
     NOTIFICATION_VISIBILITY_CHANGED = 1009,
+    // The tree is about to be destroyed: join worker threads now, while every node still exists.
+    NOTIFICATION_SHUTDOWN = 1010,
 };
 
 class Node : public Object {

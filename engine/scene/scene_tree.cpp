@@ -189,6 +189,7 @@ SceneTree::SceneTree() {
 }
 
 SceneTree::~SceneTree() {
+    root_->propagate_notification(NOTIFICATION_SHUTDOWN);
     // Tasks first: their frames may hold handles into the tree.
     destroy_all_tasks();
     clear_scene_timers();

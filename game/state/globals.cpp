@@ -14,6 +14,7 @@
 #include "engine/platform/os.h"
 #include "game/island/island.h"
 #include "game/state/loading_screen.h"
+#include "game/state/tutorial.h"
 #include "game/ui/ui.h"
 
 namespace fs = std::filesystem;
@@ -134,9 +135,7 @@ void Globals::set_tutorial_mode(bool on) {
 
 void Globals::set_tutorial_phase(int phase) {
     tutorial_phase_ = phase;
-    // TUTORIAL_DONE is the tutorial's last phase.
-    constexpr int TUTORIAL_DONE_PHASE = 1000;
-    if (phase == TUTORIAL_DONE_PHASE) tutorial_completed.emit();
+    if (phase == Tutorial::TUTORIAL_DONE) tutorial_completed.emit();
 }
 
 void Globals::set_island(Island* island) {

@@ -1,5 +1,7 @@
 #include "game/state/loadable.h"
 
+#include <algorithm>
+
 #include "engine/core/deferred.h"
 #include "engine/core/log.h"
 #include "game/state/globals.h"
@@ -50,13 +52,37 @@ eng::Task Loadable::wait_for_load(int target, bool show_load_bun, int target_glo
 
 void Loadable::launch_second_stage_load() {
     auto* thread = new eng::Thread();
+    {
+        std::lock_guard<std::mutex> lock(threads_mutex_);
+        threads_.push_back(thread);
+    }
     thread->start([this, thread]() { load_second_stage(thread); });
+}
+
+void Loadable::_notification(int what) {
+    eng::Node2D::_notification(what);
+    if (what != eng::NOTIFICATION_SHUTDOWN) return;
+    std::vector<eng::Thread*> left;
+    {
+        std::lock_guard<std::mutex> lock(threads_mutex_);
+        left.swap(threads_);
+    }
+    for (eng::Thread* t : left) {
+        if (t->is_joinable()) t->wait_to_finish();
+        delete t;
+    }
 }
 
 void Loadable::load_second_stage_finish(eng::Thread* thread) {
     if (!thread || !thread->is_joinable()) {
         eng::log_error("load_second_stage_finish: the thread was not started or was joined already");
         return;
+    }
+    {
+        std::lock_guard<std::mutex> lock(threads_mutex_);
+        auto it = std::find(threads_.begin(), threads_.end(), thread);
+        if (it == threads_.end()) return;  // joined at shutdown already
+        threads_.erase(it);
     }
     thread->wait_to_finish();
     delete thread;

@@ -5,6 +5,8 @@
 // loader and the island.
 
 #include <atomic>
+#include <mutex>
+#include <vector>
 
 #include "engine/core/signal.h"
 #include "engine/core/task.h"
@@ -41,8 +43,14 @@ public:
     eng::Signal<> load_progress;
     eng::Signal<> load_done;
 
+protected:
+    void _notification(int what) override;
+
 private:
     std::atomic<int> load_stage_{0};
+    // Second-stage threads not joined yet; joined at shutdown so none outlives the tree.
+    std::mutex threads_mutex_;
+    std::vector<eng::Thread*> threads_;
 };
 
 // Waits for `loader` to reach `stage` without losing a stage set by another thread between

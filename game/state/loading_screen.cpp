@@ -195,6 +195,13 @@ void LoadingScreen::_ready() {
     start_up();
 }
 
+void LoadingScreen::_notification(int what) {
+    CanvasLayer::_notification(what);
+    if (what != NOTIFICATION_SHUTDOWN) return;
+    for (Thread* t : {&globals_thread, &ui_thread, &island_thread})
+        if (t->is_joinable()) t->wait_to_finish();
+}
+
 bool LoadingScreen::animating() const { return tween_->is_active(); }
 
 std::string LoadingScreen::current_page() const {

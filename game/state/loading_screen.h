@@ -65,6 +65,7 @@ public:
 
 protected:
     void _ready() override;
+    void _notification(int what) override;
 
 private:
     void build();

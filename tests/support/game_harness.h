@@ -1,0 +1,109 @@
+#pragma once
+// A whole game in a test: a tree, the global services and the island, with a temporary
+// user folder, a hand-set clock and a seeded random source. Loader threads are real, so
+// `run_until` steps frames until a condition holds (bounded, never a fixed sleep).
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include <unistd.h>
+
+#include "engine/core/log.h"
+#include "engine/i18n/translation.h"
+#include "engine/io/files.h"
+#include "engine/platform/clock.h"
+#include "engine/platform/rng.h"
+#include "engine/scene/scene_tree.h"
+#include "game/game_world.h"
+#include "game/state/inert_analytics.h"
+
+namespace test_support {
+
+// A fresh folder under the system's temporary folder, removed at the end.
+class TempDir {
+public:
+    TempDir() {
+        namespace fs = std::filesystem;
+        static int counter = 0;
+        path_ = (fs::temp_directory_path() /
+                 ("pome_test_" + std::to_string(::getpid()) + "_" + std::to_string(counter++)))
+                    .string() +
+                "/";
+        fs::remove_all(path_);
+        fs::create_directories(path_);
+    }
+    ~TempDir() {
+        std::error_code ec;
+        std::filesystem::remove_all(path_, ec);
+    }
+    const std::string& path() const { return path_; }
+
+private:
+    std::string path_;
+};
+
+inline void load_game_translations() {
+    static bool loaded = false;
+    if (loaded) return;
+    std::string err;
+    load_translations(find_data_dir(), &err);
+    loaded = true;
+}
+
+class GameHarness {
+public:
+    explicit GameHarness(const std::string& user_dir, bool add_island = true, const std::string& locale = "en_GB")
+        : clock_(0), rng_(1234) {
+        load_game_translations();
+        eng::Translations::get().set_locale("en");
+        clock_.set_local(2026, 5, 1, 10, 0, 0);
+        tree_ = std::make_unique<eng::SceneTree>();
+        GameServices s;
+        s.clock = &clock_;
+        s.rng = &rng_;
+        s.user_dir = user_dir;
+        s.data_dir = find_data_dir();
+        s.analytics = &analytics_;
+        world_.build(*tree_, s, locale, add_island);
+    }
+    ~GameHarness() { tree_.reset(); }
+
+    eng::SceneTree& tree() { return *tree_; }
+    GameWorld& world() { return world_; }
+    eng::ManualClock& clock() { return clock_; }
+    eng::Rng& rng() { return rng_; }
+    InertAnalytics& analytics() { return analytics_; }
+
+    void frame(double dt = 1.0 / 60.0) {
+        clock_.advance(dt);
+        tree_->iterate(dt);
+    }
+    // Steps frames until `done` holds; false after `seconds` of wall time.
+    bool run_until(const std::function<bool()>& done, double seconds = 10.0) {
+        auto start = std::chrono::steady_clock::now();
+        while (!done()) {
+            frame();
+            std::this_thread::yield();
+            if (std::chrono::steady_clock::now() - start > std::chrono::duration<double>(seconds)) return false;
+        }
+        return true;
+    }
+    void frames(int n) {
+        for (int i = 0; i < n; ++i) frame();
+    }
+
+private:
+    eng::ManualClock clock_;
+    eng::Rng rng_;
+    InertAnalytics analytics_;
+    std::unique_ptr<eng::SceneTree> tree_;
+    GameWorld world_;
+};
+
+}  // namespace test_support
