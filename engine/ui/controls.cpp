@@ -189,27 +189,53 @@ Vec2 TextureRect::_get_minimum_size() const {
     return {};
 }
 
+TexturePtr TextureRect::grey_copy(Painter& p, const TexturePtr& source) {
+    if (!source || source->image().empty()) return nullptr;
+    if (grey_ && grey_source_ == source->id()) return grey_;
+    Image img = source->image();
+    for (int y = 0; y < img.height(); ++y) {
+        for (int x = 0; x < img.width(); ++x) {
+            Color c = img.get_pixel(x, y);
+            float l = 0.3f * c.r + 0.59f * c.g + 0.11f * c.b;
+            img.set_pixel(x, y, Color(l, l, l, c.a * 0.7f));
+        }
+    }
+    grey_ = p.renderer().create_texture(img);
+    grey_source_ = source->id();
+    return grey_;
+}
+
 void TextureRect::_draw(Painter& p) {
     Vec2 box = size();
-    Color tint = greyed_ ? Color(0.45f, 0.45f, 0.45f, 0.55f) : Color::white();
-    if (texture_) {
-        Vec2 ts = texture_->size();
-        Rect2 dest({0, 0}, box);
+    TexturePtr tex = texture_;
+    Rect2 dest({0, 0}, box);
+    if (!tex && !emoji_.empty()) {
+        float side = std::min(box.x, box.y);
+        if (side <= 0) return;
+        TextStyle st;
+        st.size = int(side * 0.8f);
+        if (!greyed_ || !ui_fonts()) {
+            Vec2 m = measure_text(emoji_, st);
+            p.text(emoji_, (box - m) * 0.5f, st);
+            return;
+        }
+        TextLine line = ui_fonts()->render_line(emoji_, st);
+        tex = line.colored;
+        Vec2 m = line.picture_size;
+        dest = Rect2((box - m) * 0.5f, m);
+    } else if (tex) {
+        Vec2 ts = tex->size();
         if (stretch_ != StretchMode::SCALE && ts.x > 0 && ts.y > 0) {
             float k = stretch_ == StretchMode::KEEP_CENTERED ? 1.0f : std::min(box.x / ts.x, box.y / ts.y);
             Vec2 s = ts * k;
             dest = Rect2((box - s) * 0.5f, s);
         }
-        p.texture_rect(*texture_, dest, nullptr, flip_h_, false, tint);
-    } else if (!emoji_.empty()) {
-        float side = std::min(box.x, box.y);
-        if (side <= 0) return;
-        TextStyle st;
-        st.size = int(side * 0.8f);
-        st.color = tint;
-        Vec2 m = measure_text(emoji_, st);
-        p.text(emoji_, (box - m) * 0.5f, st);
     }
+    if (!tex) return;
+    if (greyed_) {
+        if (TexturePtr g = grey_copy(p, tex)) tex = g;
+    }
+    p.texture_rect(*tex, dest, nullptr, flip_h_, false);
 }
 
 // --- BaseButton --------------------------------------------------------------------------------

@@ -96,8 +96,11 @@ protected:
     Vec2 _get_minimum_size() const override;
 
 private:
+    TexturePtr grey_copy(Painter& p, const TexturePtr& source);
     TexturePtr texture_;
     std::string emoji_;
+    TexturePtr grey_;            // greyscale copy of what is shown, made on first use
+    std::uint64_t grey_source_ = 0;
     StretchMode stretch_ = StretchMode::KEEP_ASPECT_CENTERED;
     bool flip_h_ = false;
     bool greyed_ = false;

@@ -12,6 +12,7 @@
 #include "engine/i18n/translation.h"
 #include "engine/io/files.h"
 #include "engine/platform/os.h"
+#include "engine/scene/scene_tree.h"
 #include "game/island/island.h"
 #include "game/state/loading_screen.h"
 #include "game/state/tutorial.h"
@@ -149,6 +150,11 @@ bool Globals::load_finished() const {
 }
 
 // --- shared operations ---------------------------------------------------------------------------
+
+eng::Vec2 Globals::event_position_to_global_world_position(eng::Vec2 screen_position) const {
+    if (!tree()) return screen_position;
+    return tree()->canvas_transform().xform_inv(screen_position);
+}
 
 bool Globals::is_en_locale() { return eng::Translations::get().locale().rfind("en", 0) == 0; }
 

@@ -109,6 +109,8 @@ public:
 
     // --- shared operations --------------------------------------------------------------------------
     static bool is_en_locale();
+    // A screen position of an input event (canvas units) in the world (camera pan and zoom undone).
+    eng::Vec2 event_position_to_global_world_position(eng::Vec2 screen_position) const;
     // Deletes a folder depth first; never follows a symbolic link out of it. Logs
     // "Error removing <path>" when the folder cannot be opened.
     static void remove_recursive(const std::string& path);

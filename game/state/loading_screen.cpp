@@ -103,6 +103,7 @@ void LoadingScreen::build() {
     bunnies->set_separation(0);
     loading_bunnies_ = bunnies;
     auto* bun = loading_bunnies_->add<TextureRect>("Bun");
+    bun_ = bun;
     bun->set_emoji(BUN);
     bun->set_custom_minimum_size({300, 70});
     auto* row_box = loading_bunnies_->add<HBoxContainer>("Progress");
@@ -192,7 +193,17 @@ void LoadingScreen::set_texts() {
 
 void LoadingScreen::_ready() {
     CanvasLayer::_ready();
+    set_process(true);
     start_up();
+}
+
+void LoadingScreen::_process(double dt) {
+    // The bun hops beside the carrots while anything loads.
+    hop_time_ += dt;
+    float hop = float(std::abs(std::sin(hop_time_ * 5.0)));
+    bun_->set_pivot_offset({bun_->size().x / 2, bun_->size().y});
+    bun_->set_position({bun_->position().x, -18.0f * hop});
+    bun_->set_scale({1.0f + 0.06f * (1 - hop), 1.0f - 0.06f * (1 - hop)});
 }
 
 void LoadingScreen::_notification(int what) {

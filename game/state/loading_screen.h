@@ -65,6 +65,7 @@ public:
 
 protected:
     void _ready() override;
+    void _process(double dt) override;
     void _notification(int what) override;
 
 private:
@@ -92,6 +93,8 @@ private:
     eng::Control* content_ = nullptr;
     eng::Control* loading_bunnies_ = nullptr;
     eng::Control* progress_ = nullptr;
+    eng::TextureRect* bun_ = nullptr;
+    double hop_time_ = 0;
     std::vector<eng::TextureRect*> carrots_;
     eng::Control* age_gate_ = nullptr;
     eng::Control* consent_form_ = nullptr;
