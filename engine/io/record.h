@@ -1,0 +1,153 @@
+#pragma once
+// Stored records and their file format. A record declares its stored fields: a name, a
+// type, a default and how to read and assign the field. That declaration is the format:
+// a JSON text {"record": <type name>, "fields": {...}} that a person can read.
+//
+// - A field missing from a file takes its declared default.
+// - Infinity is written as "inf" ("-inf", "nan"); none is null where the type allows it.
+// - Catalogue records are written as their integer id, never as a path; the record
+//   resolves the id itself.
+// - Images are PNG bytes, written as base64 text.
+// - A file may be compressed (zlib); reading tells the two apart by itself.
+// - A file that does not parse, or whose fields have the wrong types, is a failed load that
+//   names the file and the reason; the record is then left exactly as it was.
+//
+// Field values travel as eng::Value (JSON values), decoded: a real is a double (infinity
+// included), an image is a binary value holding PNG bytes.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <nlohmann/json_fwd.hpp>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+namespace eng {
+
+using Value = nlohmann::ordered_json;
+
+class Record;
+
+class FieldType {
+public:
+    static FieldType boolean();
+    static FieldType integer();
+    // A number; infinity and NaN are allowed.
+    static FieldType real();
+    static FieldType text();
+    // PNG bytes.
+    static FieldType image();
+    // A record of a catalogue (named for messages) by its integer id.
+    static FieldType ref(const std::string& catalogue);
+    static FieldType list(const FieldType& element);
+    // Text keys; with `integer_keys` every key must be an integer written as text.
+    static FieldType dict(const FieldType& value, bool integer_keys = false);
+    // A dictionary with exactly these keys (extra keys are ignored, a missing one fails).
+    static FieldType entry(std::vector<std::pair<std::string, FieldType>> keys);
+    // The inner type or none.
+    static FieldType nullable(const FieldType& inner);
+    // A record stored inside another; its missing fields take their defaults too.
+    static FieldType record_like(const Record& prototype);
+    template <class R>
+    static FieldType record() {
+        R prototype;
+        return record_like(prototype);
+    }
+
+    // "an integer", "a list of ...": for messages.
+    std::string describe() const;
+
+    struct Node;
+    std::shared_ptr<const Node> node;
+};
+
+// The declared fields of one record, in file order. Built by Record::declare_fields.
+class RecordFields {
+public:
+    struct Field {
+        std::string name;
+        FieldType type;
+        std::shared_ptr<const Value> fallback;
+        std::function<Value(const Record&)> get;
+        std::function<void(Record&, const Value&)> set;
+    };
+
+    RecordFields();
+    ~RecordFields();
+
+    // `set` receives a value already checked against `type` (the default when missing).
+    template <class R>
+    void add(std::string name, FieldType type, const Value& fallback, std::function<Value(const R&)> get,
+             std::function<void(R&, const Value&)> set) {
+        static_assert(std::is_base_of_v<Record, R>);
+        add_field(Field{std::move(name), std::move(type), make_value(fallback),
+                        [get = std::move(get)](const Record& r) { return get(static_cast<const R&>(r)); },
+                        [set = std::move(set)](Record& r, const Value& v) { set(static_cast<R&>(r), v); }});
+    }
+    // A plain data member (bool, integer, double, text) read and assigned as it is.
+    template <class R, class T>
+    void member(std::string name, FieldType type, const Value& fallback, T R::*m) {
+        add<R>(
+            std::move(name), std::move(type), fallback, [m](const R& r) { return Value(r.*m); },
+            [m](R& r, const auto& v) { r.*m = v.template get<T>(); });
+    }
+
+    const std::vector<Field>& fields() const { return fields_; }
+
+private:
+    void add_field(Field f);
+    static std::shared_ptr<const Value> make_value(const Value& v);
+    std::vector<Field> fields_;
+};
+
+class Record {
+public:
+    virtual ~Record() = default;
+    // Type name written into the file; a file naming another type is a failed load.
+    virtual std::string record_type() const = 0;
+    virtual void declare_fields(RecordFields& fields) const = 0;
+};
+
+struct RecordError {
+    std::string source;  // the file (or document) read
+    std::string reason;
+    std::string message() const { return source + ": " + reason; }
+};
+
+// The record's fields as decoded values, in declared order.
+Value record_to_value(const Record& record);
+// Checks every field first; assigns them (through their setters, in declared order) only
+// when all of them are good. `value` may be decoded or as read from a file.
+bool record_from_value(Record& record, const Value& value, const std::string& source, RecordError* error);
+
+// The file text of a record.
+std::string record_to_text(const Record& record);
+bool record_from_text(Record& record, std::string_view text, const std::string& source, RecordError* error);
+
+struct RecordWriteOptions {
+    bool compress = false;
+    // Non-empty: write path + suffix first, then rename it over path. Empty: write in place.
+    std::string temp_suffix;
+};
+
+// File bytes of a record: its text, or the compressed text.
+std::vector<std::uint8_t> record_to_bytes(const Record& record, bool compress);
+bool record_from_bytes(Record& record, const std::vector<std::uint8_t>& bytes, const std::string& source,
+                       RecordError* error);
+
+bool write_record_file(const Record& record, const std::string& path, const RecordWriteOptions& options = {},
+                       std::string* error = nullptr);
+bool read_record_file(Record& record, const std::string& path, RecordError* error);
+
+// zlib with a small header; decompress fails on anything it did not make.
+std::vector<std::uint8_t> compress_bytes(std::string_view data);
+bool is_compressed(const std::vector<std::uint8_t>& bytes);
+bool decompress_bytes(const std::vector<std::uint8_t>& bytes, std::string* out, std::string* error);
+
+std::string base64_encode(const std::vector<std::uint8_t>& bytes);
+bool base64_decode(std::string_view text, std::vector<std::uint8_t>* out);
+
+}  // namespace eng

@@ -1,0 +1,269 @@
+// The record file format: declared fields, defaults, infinity and none, images, references,
+// nested records, compression, and failed loads that say which file and why.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <limits>
+#include <nlohmann/json.hpp>
+
+#include "engine/io/files.h"
+#include "engine/io/record.h"
+#include "engine/render/image.h"
+
+using namespace eng;
+
+namespace {
+
+constexpr double INF = std::numeric_limits<double>::infinity();
+
+struct Inner : Record {
+    std::string label = "inner";
+    double weight = INF;
+    std::string record_type() const override { return "Inner"; }
+    void declare_fields(RecordFields& f) const override {
+        f.member("label", FieldType::text(), "inner", &Inner::label);
+        f.member("weight", FieldType::real(), INF, &Inner::weight);
+    }
+};
+
+// One field of every kind.
+struct Sample : Record {
+    bool flag = true;
+    std::int64_t count = 7;
+    double speed = 1.5;
+    double until = INF;
+    std::string name = "bun";
+    std::vector<std::uint8_t> png;  // empty: none
+    std::vector<int> slots = {3, -1, 9};  // -1: empty slot, written as none
+    Value owned = Value::object();
+    Value tips = Value::array();
+    std::vector<std::unique_ptr<Inner>> inners;
+    int assigned = 0;  // how many setters ran
+
+    std::string record_type() const override { return "Sample"; }
+    void declare_fields(RecordFields& f) const override {
+        f.member("flag", FieldType::boolean(), true, &Sample::flag);
+        f.member("count", FieldType::integer(), 7, &Sample::count);
+        f.member("speed", FieldType::real(), 1.5, &Sample::speed);
+        f.member("until", FieldType::real(), INF, &Sample::until);
+        f.member("name", FieldType::text(), "bun", &Sample::name);
+        f.add<Sample>(
+            "png", FieldType::nullable(FieldType::image()), nullptr,
+            [](const Sample& s) { return s.png.empty() ? Value() : Value::binary(s.png); },
+            [](Sample& s, const Value& v) { s.png = v.is_null() ? std::vector<std::uint8_t>{} : std::vector<std::uint8_t>(v.get_binary()); });
+        f.add<Sample>(
+            "slots", FieldType::list(FieldType::nullable(FieldType::ref("Item"))), Value::array(),
+            [](const Sample& s) {
+                Value a = Value::array();
+                for (int id : s.slots) a.push_back(id < 0 ? Value() : Value(id));
+                return a;
+            },
+            [](Sample& s, const Value& v) {
+                s.slots.clear();
+                for (auto& e : v) s.slots.push_back(e.is_null() ? -1 : e.get<int>());
+                ++s.assigned;
+            });
+        f.member("owned", FieldType::dict(FieldType::boolean(), true), Value::object(), &Sample::owned);
+        f.member("tips",
+                 FieldType::list(FieldType::entry({{"bun_id", FieldType::integer()}, {"amount", FieldType::real()}})),
+                 Value::array(), &Sample::tips);
+        f.add<Sample>(
+            "inners", FieldType::list(FieldType::nullable(FieldType::record<Inner>())), Value::array(),
+            [](const Sample& s) {
+                Value a = Value::array();
+                for (auto& i : s.inners) a.push_back(i ? record_to_value(*i) : Value());
+                return a;
+            },
+            [](Sample& s, const Value& v) {
+                s.inners.clear();
+                for (auto& e : v) {
+                    if (e.is_null()) {
+                        s.inners.push_back(nullptr);
+                        continue;
+                    }
+                    auto in = std::make_unique<Inner>();
+                    record_from_value(*in, e, "inner", nullptr);
+                    s.inners.push_back(std::move(in));
+                }
+            });
+    }
+};
+
+std::vector<std::uint8_t> tiny_png() {
+    Image img(2, 1, Color(1, 0, 0, 1));
+    img.set_pixel(1, 0, Color(0, 0, 1, 0.5f));
+    return img.encode_png();
+}
+
+Sample filled() {
+    Sample s;
+    s.flag = false;
+    s.count = -12345678901;
+    s.speed = 0.25;
+    s.until = -INF;
+    s.name = "Mochi \xe2\x9c\xbf";
+    s.png = tiny_png();
+    s.slots = {-1, 39, -1, 20};
+    s.owned = {{"39", true}, {"20", true}};
+    s.tips = Value::array({{{"bun_id", 4}, {"amount", 2.5}}, {{"bun_id", 4}, {"amount", 2.5}}});
+    s.inners.push_back(std::make_unique<Inner>());
+    s.inners.push_back(nullptr);
+    auto second = std::make_unique<Inner>();
+    second->label = "second";
+    second->weight = 3;
+    s.inners.push_back(std::move(second));
+    return s;
+}
+
+void expect_same(const Sample& a, const Sample& b) {
+    EXPECT_EQ(a.flag, b.flag);
+    EXPECT_EQ(a.count, b.count);
+    EXPECT_EQ(a.speed, b.speed);
+    EXPECT_EQ(a.until, b.until);
+    EXPECT_EQ(a.name, b.name);
+    EXPECT_EQ(a.png, b.png);
+    EXPECT_EQ(a.slots, b.slots);
+    EXPECT_EQ(a.owned, b.owned);
+    EXPECT_EQ(a.tips, b.tips);
+    ASSERT_EQ(a.inners.size(), b.inners.size());
+    for (size_t i = 0; i < a.inners.size(); ++i) {
+        ASSERT_EQ(bool(a.inners[i]), bool(b.inners[i])) << i;
+        if (!a.inners[i]) continue;
+        EXPECT_EQ(a.inners[i]->label, b.inners[i]->label);
+        EXPECT_EQ(a.inners[i]->weight, b.inners[i]->weight);
+    }
+}
+
+struct TempDir {
+    std::string path;
+    TempDir() {
+        char tmpl[] = "/tmp/pome_record_XXXXXX";
+        path = std::string(mkdtemp(tmpl)) + "/";
+    }
+    ~TempDir() { std::filesystem::remove_all(path); }
+};
+
+}  // namespace
+
+TEST(RecordFormat, EveryKindOfFieldRoundTripsThroughTextAndCompressedBytes) {
+    Sample original = filled();
+    for (bool compress : {false, true}) {
+        Sample back;
+        RecordError err;
+        ASSERT_TRUE(record_from_bytes(back, record_to_bytes(original, compress), "mem", &err)) << err.message();
+        expect_same(back, original);
+    }
+}
+
+TEST(RecordFormat, TextIsReadableJsonWithInfinityNoneIdsAndBase64) {
+    auto j = nlohmann::json::parse(record_to_text(filled()));
+    EXPECT_EQ(j["record"], "Sample");
+    const auto& f = j["fields"];
+    EXPECT_EQ(f["until"], "-inf");
+    EXPECT_EQ(f["slots"], nlohmann::json::parse("[null, 39, null, 20]"));
+    EXPECT_TRUE(f["png"].is_string());
+    EXPECT_EQ(f["png"].get<std::string>().substr(0, 4), "iVBO");  // base64 of the PNG signature
+    EXPECT_EQ(f["inners"][0]["weight"], "inf");
+    EXPECT_TRUE(f["inners"][1].is_null());
+    EXPECT_EQ(Sample().record_type(), j["record"]);
+}
+
+TEST(RecordFormat, MissingFieldsTakeTheirDefaults) {
+    Sample s = filled();
+    RecordError err;
+    ASSERT_TRUE(record_from_text(s, R"({"record": "Sample", "fields": {"count": 3, "inners": [{}]}})", "f", &err))
+        << err.message();
+    EXPECT_EQ(s.count, 3);
+    EXPECT_TRUE(s.flag);
+    EXPECT_EQ(s.until, INF);
+    EXPECT_EQ(s.name, "bun");
+    EXPECT_TRUE(s.png.empty());
+    EXPECT_TRUE(s.slots.empty());
+    ASSERT_EQ(s.inners.size(), 1u);
+    EXPECT_EQ(s.inners[0]->label, "inner");
+    EXPECT_EQ(s.inners[0]->weight, INF);
+}
+
+TEST(RecordFormat, BadFilesFailWithTheFileAndTheReasonAndLeaveTheRecordAlone) {
+    std::string good = record_to_text(filled());
+    struct Case {
+        const char* what;
+        std::string text;
+        const char* reason;
+    };
+    std::vector<Case> cases = {
+        {"truncated", good.substr(0, good.size() / 2), "does not parse"},
+        {"empty", "", "does not parse"},
+        {"not a record", "[1, 2]", "not a record file"},
+        {"other record type", R"({"record": "Wallet", "fields": {}})", "holds a Wallet record, not Sample"},
+        {"text for an integer", R"({"fields": {"count": "7"}})", "field \"count\": expected an integer, found a text"},
+        {"real for an integer", R"({"fields": {"count": 7.5}})", "field \"count\": expected an integer"},
+        {"bad infinity", R"({"fields": {"until": "forever"}})", "field \"until\": expected a number"},
+        {"bad slot", R"({"fields": {"slots": [1, "x"]}})", "field \"slots\"[1]: expected the id of a Item record"},
+        {"text key", R"({"fields": {"owned": {"ball": true}}})", "expected an integer key"},
+        {"tip without amount", R"({"fields": {"tips": [{"bun_id": 1}]}})", "[\"amount\"]: missing"},
+        {"nested wrong type", R"({"fields": {"inners": [{"label": 5}]}})", "field \"inners\"[0].label: expected a text"},
+        {"not base64", R"({"fields": {"png": "!!!!"}})", "not valid base64"},
+        {"not a png", R"({"fields": {"png": "aGVsbG8="}})", "not a PNG"},
+    };
+    for (const auto& c : cases) {
+        Sample s = filled();
+        RecordError err;
+        EXPECT_FALSE(record_from_text(s, c.text, "SaveData/Sample.res", &err)) << c.what;
+        EXPECT_EQ(err.source, "SaveData/Sample.res") << c.what;
+        EXPECT_NE(err.message().find(c.reason), std::string::npos) << c.what << ": " << err.message();
+        EXPECT_EQ(s.assigned, 0) << c.what;  // nothing was assigned
+        expect_same(s, filled());
+    }
+}
+
+TEST(RecordFormat, FilesWriteInPlaceOrThroughATemporaryAndReadCompressedOrNot) {
+    TempDir dir;
+    Sample original = filled();
+    std::string path = dir.path + "Sample.res";
+    for (RecordWriteOptions opts : {RecordWriteOptions{false, ""}, RecordWriteOptions{true, ".tmp.res"}}) {
+        std::string err;
+        ASSERT_TRUE(write_record_file(original, path, opts, &err)) << err;
+        EXPECT_FALSE(file_exists(path + ".tmp.res"));
+        EXPECT_EQ(is_compressed(*read_file_bytes(path)), opts.compress);
+        Sample back;
+        RecordError rerr;
+        ASSERT_TRUE(read_record_file(back, path, &rerr)) << rerr.message();
+        expect_same(back, original);
+    }
+    Sample s;
+    RecordError err;
+    EXPECT_FALSE(read_record_file(s, dir.path + "Missing.res", &err));
+    EXPECT_EQ(err.source, dir.path + "Missing.res");
+}
+
+TEST(RecordFormat, DamagedCompressedFilesFail) {
+    auto bytes = record_to_bytes(filled(), true);
+    auto cut = bytes;
+    cut.resize(cut.size() / 2);
+    auto flipped = bytes;
+    flipped[flipped.size() / 2] ^= 0xff;
+    auto huge = bytes;
+    huge[7] = 0x7f;  // claims far more than it holds
+    for (const auto& b : {cut, flipped, huge}) {
+        Sample s;
+        RecordError err;
+        EXPECT_FALSE(record_from_bytes(s, b, "Album.res", &err));
+        EXPECT_EQ(err.source, "Album.res");
+        EXPECT_FALSE(err.reason.empty());
+    }
+}
+
+TEST(RecordFormat, Base64RoundTripsEveryTailLengthAndRejectsJunk) {
+    std::vector<std::uint8_t> bytes;
+    for (int n = 0; n < 7; ++n) {
+        std::vector<std::uint8_t> back;
+        ASSERT_TRUE(base64_decode(base64_encode(bytes), &back)) << n;
+        EXPECT_EQ(back, bytes);
+        bytes.push_back(std::uint8_t(250 - n * 37));
+    }
+    EXPECT_EQ(base64_encode({'M', 'a'}), "TWE=");
+    std::vector<std::uint8_t> out;
+    for (const char* junk : {"TWE", "TW=E", "T*E=", "=TWE"}) EXPECT_FALSE(base64_decode(junk, &out)) << junk;
+}
