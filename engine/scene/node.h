@@ -23,7 +23,7 @@ namespace eng {
 class SceneTree;
 struct InputEvent;
 
-enum Notification : int {
+enum NotificationId : int {
     NOTIFICATION_WM_FOCUS_IN = 1004,
     NOTIFICATION_WM_FOCUS_OUT = 1005,
     NOTIFICATION_WM_QUIT_REQUEST = 1006,
