@@ -20,6 +20,13 @@
 
 namespace fs = std::filesystem;
 
+#ifndef POME_ANALYTICS_GAME_KEY
+#define POME_ANALYTICS_GAME_KEY ""
+#endif
+#ifndef POME_ANALYTICS_SECRET_KEY
+#define POME_ANALYTICS_SECRET_KEY ""
+#endif
+
 namespace {
 Globals* g_globals = nullptr;
 }
@@ -194,11 +201,20 @@ void Globals::analytics_error_deferred(const std::string& message) {
 }
 
 void Globals::enable_analytics() {
-    if (services_.analytics) services_.analytics->set_enabled_event_submission(true);
+    if (!services_.analytics) {
+        eng::log_error("Analytics is not available on this device");
+        return;
+    }
+    services_.analytics->set_enabled_event_submission(true);
+    // The keys are build settings; they go to the service and nowhere else (not to the log).
+    services_.analytics->configure(POME_ANALYTICS_GAME_KEY, POME_ANALYTICS_SECRET_KEY);
+    eng::log_info("Analytics initialised");
 }
 
 void Globals::disable_analytics() {
-    if (services_.analytics) services_.analytics->set_enabled_event_submission(false);
+    if (!services_.analytics) return;
+    services_.analytics->set_enabled_event_submission(false);
+    eng::log_info("Analytics disabled");
 }
 
 bool Globals::analytics_enabled() const {
