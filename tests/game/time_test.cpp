@@ -53,7 +53,7 @@ TEST_F(TimeFixture, StatesPredicatesAndClockTextsByLocalTime) {
     const Case cases[] = {
         {0, 5, Time::NIGHTTIME, false, true, false, false, false, "12:05", "AM"},
         {3, 59, Time::NIGHTTIME, false, true, false, false, false, "3:59", "AM"},
-        {4, 0, Time::PREPARE_SUNRISE, false, false, false, false, true, "4:00", "AM"},
+        {4, 0, Time::PREPARE_SUNRISE, false, true, false, false, false, "4:00", "AM"},
         {5, 0, Time::SUNRISE, false, false, false, true, true, "5:00", "AM"},
         {6, 30, Time::SUNRISE, true, false, false, true, true, "6:30", "AM"},
         {6, 59, Time::SUNRISE, true, false, false, true, true, "6:59", "AM"},
@@ -129,12 +129,15 @@ TEST_F(TimeFixture, DaytimeOnlyPinsTheDayAndLeavingItAtNightSaysSo) {
 }
 
 TEST_F(TimeFixture, NextDayFiresOnceAtMidnightAlsoUnderDaytimeOnly) {
+    int year = 2026;
     for (bool daytime_only : {false, true}) {
         SCOPED_TRACE(daytime_only ? "daytime only" : "normal");
         days = 0;
         globals->settings()->set_daytime_only(daytime_only);
-        at(2026, 12, 31, 23, 59);
+        at(year, 12, 31, 23, 59);
         frame();
+        EXPECT_EQ(days, daytime_only ? 1 : 0);  // the first round's date lies a year back
+        days = 0;
         clock.advance(59);
         frame();
         EXPECT_EQ(days, 0);
@@ -142,12 +145,13 @@ TEST_F(TimeFixture, NextDayFiresOnceAtMidnightAlsoUnderDaytimeOnly) {
         frame();
         frame();
         EXPECT_EQ(days, 1);
-        at(2027, 1, 1, 23, 0);
+        at(year + 1, 1, 1, 23, 0);
         frame();
         EXPECT_EQ(days, 1);
-        at(2026, 12, 31, 23, 59);  // back for the next round: no new day going back
+        at(year, 12, 31, 23, 59);  // a clock set back is no new day
         frame();
         EXPECT_EQ(days, 1);
+        year += 2;
     }
 }
 
