@@ -8,6 +8,7 @@
 #include "game/island/island.h"
 #include "game/state/loading_screen.h"
 #include "game/state/tutorial.h"
+#include "game/ui/screen.h"
 #include "game/ui/ui.h"
 
 #ifndef POME_DATA_DIR
@@ -43,6 +44,9 @@ bool load_translations(const std::string& data_dir, std::string* error) {
 
 void GameWorld::build(eng::SceneTree& tree, GameServices services, const std::string& device_locale,
                       bool with_island) {
+    // The screen service sets up the canvas before any scene is laid out on it.
+    screen = new Screen();
+    tree.root()->add_child(screen);
     globals = new Globals(std::move(services));
     tree.root()->add_child(globals);
     ui = new UI();
@@ -65,4 +69,5 @@ void GameWorld::register_conditions(eng::ScriptConditions& c) const {
     c["age_gate"] = [ls]() { return ls->current_page() == "age_gate" && !ls->animating(); };
     c["consent"] = [ls]() { return ls->current_page() == "consent" && !ls->animating(); };
     c["are_you_sure"] = [ls]() { return ls->current_page() == "are_you_sure" && !ls->animating(); };
+    if (ui) ui->register_conditions(c);
 }

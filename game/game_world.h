@@ -13,6 +13,7 @@ class UI;
 class LoadingScreen;
 class Island;
 class Tutorial;
+class Screen;
 
 // Where the game's data folder is: $POME_DATA_DIR, else the folder the build was made from.
 std::string find_data_dir();
@@ -26,10 +27,12 @@ struct GameWorld {
     LoadingScreen* loading_screen = nullptr;
     Island* island = nullptr;
     Tutorial* tutorial = nullptr;
+    Screen* screen = nullptr;
 
     // `add_island` off lets a test register the island later (the chain waits for it).
     void build(eng::SceneTree& tree, GameServices services, const std::string& device_locale, bool add_island = true);
     void add_island(eng::SceneTree& tree);
-    // Conditions for scripts: "load_finished", "age_gate", "consent", "are_you_sure", "start_done".
+    // Conditions for scripts: "load_finished", "age_gate", "consent", "are_you_sure", "start_done",
+    // and the UI root's ("ui_idle", "menu_shown", "quit_confirmation").
     void register_conditions(eng::ScriptConditions& conditions) const;
 };

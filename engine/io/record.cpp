@@ -25,6 +25,8 @@ struct FieldType::Node {
     std::string name;  // catalogue of a ref, type of a record
     FieldType inner;   // list element, dict value, nullable inner
     bool integer_keys = false;
+    bool bounded = false;
+    std::int64_t min = 0, max = 0;
     std::vector<std::pair<std::string, FieldType>> keys;
     std::vector<SchemaField> schema;
 };
@@ -89,16 +91,16 @@ bool decode(const FieldType& t, const Value& in, Value* out, std::string* why, c
             *out = in;
             return true;
         case Node::INT:
-        case Node::REF:
-            if (in.is_number_integer() && !in.is_number_unsigned()) {
-                *out = in;
-                return true;
-            }
-            if (in.is_number_unsigned() && in.get<std::uint64_t>() <= std::uint64_t(INT64_MAX)) {
-                *out = in.get<std::int64_t>();
-                return true;
-            }
-            return mismatch(why, where, t, in);
+        case Node::REF: {
+            bool fits = (in.is_number_integer() && !in.is_number_unsigned()) ||
+                        (in.is_number_unsigned() && in.get<std::uint64_t>() <= std::uint64_t(INT64_MAX));
+            if (!fits) return mismatch(why, where, t, in);
+            auto v = in.get<std::int64_t>();
+            if (n.bounded && (v < n.min || v > n.max))
+                return fail(why, where, "expected " + t.describe() + ", found " + std::to_string(v));
+            *out = v;
+            return true;
+        }
         case Node::REAL:
             if (in.is_number()) {
                 *out = in.get<double>();
@@ -291,6 +293,15 @@ bool write_straight(const std::string& path, const std::vector<std::uint8_t>& by
 
 FieldType FieldType::boolean() { return simple(Node::BOOL); }
 FieldType FieldType::integer() { return simple(Node::INT); }
+FieldType FieldType::integer(std::int64_t min, std::int64_t max) {
+    Node n;
+    n.kind = Node::INT;
+    n.bounded = true;
+    n.min = min;
+    n.max = max;
+    return make(std::move(n));
+}
+
 FieldType FieldType::real() { return simple(Node::REAL); }
 FieldType FieldType::text() { return simple(Node::TEXT); }
 FieldType FieldType::image() { return simple(Node::IMAGE); }
@@ -345,7 +356,9 @@ std::string FieldType::describe() const {
     const Node& n = *node;
     switch (n.kind) {
         case Node::BOOL: return "a boolean";
-        case Node::INT: return "an integer";
+        case Node::INT:
+            return n.bounded ? "an integer from " + std::to_string(n.min) + " to " + std::to_string(n.max)
+                             : "an integer";
         case Node::REAL: return "a number";
         case Node::TEXT: return "a text";
         case Node::IMAGE: return "an image";

@@ -35,6 +35,8 @@ class FieldType {
 public:
     static FieldType boolean();
     static FieldType integer();
+    // An integer from min to max (an enumeration's values, say).
+    static FieldType integer(std::int64_t min, std::int64_t max);
     // A number; infinity and NaN are allowed.
     static FieldType real();
     static FieldType text();

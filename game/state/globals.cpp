@@ -80,10 +80,7 @@ void Globals::set_settings(std::shared_ptr<Settings> s) {
 
 void Globals::request_save_settings() {
     // Loader threads ask too; the write itself always happens on the main thread.
-    eng::call_deferred(this, [this]() {
-        save_requests.push_back("settings");
-        save_settings();
-    });
+    request_save("settings");
 }
 
 void Globals::save_settings() {

@@ -77,6 +77,31 @@ public:
     // ==== end catalogue ====
 
     // ==== player records (game/state/globals_records.cpp) ====
+    // Each record appears in its load stage and none exists before it (record classes in
+    // game/state/). A record that changes asks for its own save through request_save.
+    std::shared_ptr<class PostTutorial> post_tutorial() const { return post_tutorial_; }
+    // None deletes "PostTutorial.res" (a missing file is no error), then stores.
+    void set_post_tutorial(std::shared_ptr<PostTutorial> record);
+    std::shared_ptr<class Wallet> wallet;
+    std::shared_ptr<class ShopStock> shop_stock;
+    std::shared_ptr<class Inventory_Resource> inventory;
+    std::shared_ptr<class PhotoAlbum_Resource> photo_album;
+    std::shared_ptr<class Achievements_Resource> achievements;
+    std::shared_ptr<class RunGameSave> rungame_save;
+    std::shared_ptr<class News> news_save;
+
+    // Saves one record at the end of the frame; any thread may ask. Every request writes
+    // once (requests are not merged). Records: "wallet", "shop_stock", "settings",
+    // "inventory", "photo_album", "achievements", "rungame", "news", "post_tutorial".
+    void request_save(const std::string& record);
+    // Saves it now (main thread). Each save is noted in save_requests.
+    void save_now(const std::string& record);
+    std::string post_tutorial_path() const { return save_dir() + "PostTutorial.res"; }
+
+private:
+    std::shared_ptr<PostTutorial> post_tutorial_;
+
+public:
     // ==== end player records ====
 
     // --- records ------------------------------------------------------------------------------
@@ -105,6 +130,11 @@ public:
     // ==== focus, back and quit (game/state/globals_focus.cpp) ====
     // The loading screen has started its fade-out.
     bool load_finished() const;
+    // Ends the game (the yes of the quit confirmation).
+    eng::Task quit_game();
+    // The system's back and quit requests: the quit confirmation, once loading is over and
+    // while no screen is open.
+    void _notification(int what) override;
     // ==== end focus, back and quit ====
 
     // --- shared operations --------------------------------------------------------------------------

@@ -2,14 +2,49 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/audio/audio_server.h"
+#include "engine/core/deferred.h"
 #include "engine/core/log.h"
 #include "engine/i18n/translation.h"
 
-void Settings::set_bgm_volume(double v) { bgm_volume_ = v; }
-void Settings::set_sfx_volume(double v) { sfx_volume_ = v; }
-void Settings::set_ambience_volume(double v) { ambience_volume_ = v; }
-void Settings::set_camera_speed(double v) { camera_speed_ = v; }
-void Settings::set_right_menu_bar(bool v) { right_menu_bar_ = v; }
+using eng::FieldType;
+using eng::Value;
+
+void Settings::on_main_thread(std::function<void()> fn) {
+    if (eng::is_main_thread())
+        fn();
+    else
+        eng::call_deferred(this, std::move(fn));
+}
+
+void Settings::apply_bus(const char* bus, double linear) {
+    on_main_thread([bus, linear]() { eng::AudioServer::get().set_bus_volume_db(bus, eng::linear_to_db(linear)); });
+}
+
+void Settings::set_bgm_volume(double v) {
+    bgm_volume_ = v;
+    apply_bus("BGM", v);
+}
+
+void Settings::set_sfx_volume(double v) {
+    sfx_volume_ = v;
+    apply_bus("SFX", v);
+}
+
+void Settings::set_ambience_volume(double v) {
+    ambience_volume_ = v;
+    apply_bus("Ambience", v);
+}
+
+void Settings::set_camera_speed(double v) {
+    camera_speed_ = v;
+    on_main_thread([this, v]() { camera_speed_changed.emit(v); });
+}
+
+void Settings::set_right_menu_bar(bool v) {
+    right_menu_bar_ = v;
+    on_main_thread([this, v]() { right_menu_bar_changed.emit(v); });
+}
 
 void Settings::set_cloud_save(bool v) {
     cloud_save_ = v;
@@ -33,55 +68,47 @@ void Settings::set_language(const std::string& v) {
     if (tr.has_locale(v) || tr.has_locale(lang)) {
         language_ = v;
         eng::log_info("Setting language settings: " + v);
-        tr.set_locale(v);
+        on_main_thread([v]() { eng::Translations::get().set_locale(v); });
     } else {
         language_ = "en";
     }
 }
 
-std::string Settings::to_text() const {
-    nlohmann::ordered_json j;
-    j["bgm_volume"] = bgm_volume_;
-    j["sfx_volume"] = sfx_volume_;
-    j["ambience_volume"] = ambience_volume_;
-    j["camera_speed"] = camera_speed_;
-    j["right_menu_bar"] = right_menu_bar_;
-    j["cloud_save"] = cloud_save_;
-    j["version_string"] = version_string;
-    j["build_string"] = build_string;
-    j["daytime_only"] = daytime_only_;
-    j["falling_leaves"] = falling_leaves_;
-    j["signed_in"] = signed_in;
-    j["language"] = language_;
-    j["analytics_eligible"] = analytics_eligible;
-    j["analytics"] = analytics;
-    return j.dump(2) + "\n";
+void Settings::declare_fields(eng::RecordFields& f) const {
+    using S = Settings;
+    auto real = [&f](const char* name, double (S::*get)() const, void (S::*set)(double)) {
+        f.add<S>(
+            name, FieldType::real(), 1.0, [get](const S& s) { return Value((s.*get)()); },
+            [set](S& s, const Value& v) { (s.*set)(v.get<double>()); });
+    };
+    auto flag = [&f](const char* name, bool fallback, bool (S::*get)() const, void (S::*set)(bool)) {
+        f.add<S>(
+            name, FieldType::boolean(), fallback, [get](const S& s) { return Value((s.*get)()); },
+            [set](S& s, const Value& v) { (s.*set)(v.get<bool>()); });
+    };
+    real("bgm_volume", &S::bgm_volume, &S::set_bgm_volume);
+    real("sfx_volume", &S::sfx_volume, &S::set_sfx_volume);
+    real("ambience_volume", &S::ambience_volume, &S::set_ambience_volume);
+    real("camera_speed", &S::camera_speed, &S::set_camera_speed);
+    flag("right_menu_bar", false, &S::right_menu_bar, &S::set_right_menu_bar);
+    flag("cloud_save", true, &S::cloud_save, &S::set_cloud_save);
+    f.member("version_string", FieldType::text(), "", &S::version_string);
+    f.member("build_string", FieldType::text(), "", &S::build_string);
+    flag("daytime_only", false, &S::daytime_only, &S::set_daytime_only);
+    flag("falling_leaves", true, &S::falling_leaves, &S::set_falling_leaves);
+    f.member("signed_in", FieldType::boolean(), true, &S::signed_in);
+    f.add<S>(
+        "language", FieldType::text(), "", [](const S& s) { return Value(s.language()); },
+        [](S& s, const Value& v) { s.set_language(v.get<std::string>()); });
+    f.member("analytics_eligible", FieldType::boolean(), false, &S::analytics_eligible);
+    f.member("analytics", FieldType::boolean(), false, &S::analytics);
 }
 
+std::string Settings::to_text() const { return eng::record_to_text(*this); }
+
 bool Settings::from_text(const std::string& text, std::string* error) {
-    auto j = nlohmann::json::parse(text, nullptr, false);
-    if (j.is_discarded() || !j.is_object()) {
-        if (error) *error = "not a settings record";
-        return false;
-    }
-    try {
-        if (j.contains("bgm_volume")) set_bgm_volume(j["bgm_volume"].get<double>());
-        if (j.contains("sfx_volume")) set_sfx_volume(j["sfx_volume"].get<double>());
-        if (j.contains("ambience_volume")) set_ambience_volume(j["ambience_volume"].get<double>());
-        if (j.contains("camera_speed")) set_camera_speed(j["camera_speed"].get<double>());
-        if (j.contains("right_menu_bar")) set_right_menu_bar(j["right_menu_bar"].get<bool>());
-        if (j.contains("cloud_save")) set_cloud_save(j["cloud_save"].get<bool>());
-        if (j.contains("version_string")) version_string = j["version_string"].get<std::string>();
-        if (j.contains("build_string")) build_string = j["build_string"].get<std::string>();
-        if (j.contains("daytime_only")) set_daytime_only(j["daytime_only"].get<bool>());
-        if (j.contains("falling_leaves")) set_falling_leaves(j["falling_leaves"].get<bool>());
-        if (j.contains("signed_in")) signed_in = j["signed_in"].get<bool>();
-        if (j.contains("language")) set_language(j["language"].get<std::string>());
-        if (j.contains("analytics_eligible")) analytics_eligible = j["analytics_eligible"].get<bool>();
-        if (j.contains("analytics")) analytics = j["analytics"].get<bool>();
-    } catch (const std::exception& e) {
-        if (error) *error = std::string("a field has the wrong type: ") + e.what();
-        return false;
-    }
-    return true;
+    eng::RecordError err;
+    if (eng::record_from_text(*this, text, "Settings", &err)) return true;
+    if (error) *error = err.reason;
+    return false;
 }

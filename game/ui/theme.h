@@ -40,6 +40,28 @@ inline eng::TextStyle title_text(int size = 40) {
     return t;
 }
 
+// Frames of popups and notices.
+inline eng::Color frame_border() { return eng::Color::rgb8(236, 196, 150); }
+inline eng::Color frame_shadow() { return eng::Color(0.25f, 0.15f, 0.1f, 0.22f); }
+// The dimmer laid over the world behind screens.
+inline eng::Color dimmer() { return eng::Color(0.1f, 0.08f, 0.18f, 0.5f); }
+
+// Faces of the answer buttons of popups.
+inline eng::Color yes_face() { return eng::Color::rgb8(126, 196, 110); }
+inline eng::Color no_face() { return eng::Color::rgb8(242, 128, 112); }
+inline eng::Color ok_face() { return eng::Color::rgb8(255, 183, 77); }
+
+inline eng::TextStyle button_text(int size = 26) {
+    eng::TextStyle t;
+    t.role = eng::FontRole::DISPLAY;
+    t.size = size;
+    t.color = eng::Color::white();
+    t.bold = true;
+    t.outline = 3;
+    t.outline_color = eng::Color(0.45f, 0.25f, 0.12f, 0.55f);
+    return t;
+}
+
 inline eng::ButtonStyle secondary_button_style() {
     eng::ButtonStyle b;
     b.normal = {eng::Color::rgb8(170, 210, 160), 18, eng::Color::rgb8(110, 160, 100), 3};

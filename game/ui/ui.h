@@ -1,53 +1,206 @@
 #pragma once
 // The UI root: one screen layer over the world through which everything is shown. It owns
-// the modal stack, the world dimmer, the HUD and the menu loader, and opens every screen.
+// the modal stack of the screens that capture the player, the world dimmer behind them, the
+// HUD, the menu loader, and the openers of every screen. World input is taken only while the
+// stack is empty.
 
+#include <array>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
 #include <vector>
 
+#include "engine/app/script.h"
 #include "engine/core/task.h"
 #include "engine/scene/canvas_item.h"
 #include "engine/scene/tween.h"
 #include "engine/ui/controls.h"
+#include "game/ui/loading_bun.h"
+#include "game/ui/popup_icon.h"
+#include "game/ui/ui_callback.h"
 #include "game/ui/ui_loader.h"
+
+class BouncyMenu;
 
 class UI : public eng::CanvasLayer {
 public:
     enum UI_State : int { HIDING = 0, HIDDEN = 1, UNHIDING = 2, UNHIDDEN = 3 };
     enum ColorState : int { DISABLING_COLOR = 0, COLOR_DISABLED = 1, ENABLING_COLOR = 2, COLOR_ENABLED = 3 };
 
+    // One screen on the modal stack, with what it asks of the HUD and the world.
+    struct CaptiveEntry {
+        eng::Handle<eng::Node> node;
+        bool hide_ui = false;
+        bool disable_color = false;
+    };
+
+    // A big menu: nothing, then its scene from the loader, then its one kept instance.
+    struct MenuSlot {
+        std::shared_ptr<const MenuScene> scene;
+        eng::Handle<eng::Control> instance;
+    };
+
     UI();
     ~UI() override;
     static UI* get();
 
+    // --- elements, in draw order below the stacked screens --------------------------------------
     UI_Loader* ui_loader() const { return ui_loader_; }
+    eng::Control* bubbles() const { return bubbles_; }
+    eng::Control* prop_menus() const { return prop_menus_; }
+    eng::Control* tutorial_world_overlay() const { return tutorial_world_overlay_; }
+    eng::Control* bottom_bar() const { return bottom_bar_; }
+    eng::Control* menu_bar() const { return menu_bar_; }
+    eng::Control* honing_particles() const { return honing_particles_; }
+    // Every shown stacked screen and the dimmer; a later child draws above an earlier one.
     eng::Control* menus() const { return menus_; }
+    eng::Control* color_disabler() const { return color_disabler_; }
 
-    // --- the world dimmer ---------------------------------------------------------------------
+    int reward_multiplier = 2;
+    bool bottom_bar_hidden = false;
+    bool camera_busy = false;
+    // The running hide-and-seek overlay.
+    eng::Handle<eng::Node> hide_game;
+
+    // --- the modal stack ----------------------------------------------------------------------
+    const std::vector<CaptiveEntry>& captive_UI() const { return captive_UI_; }
+    // Pushes node unless it is the top entry already (then false and nothing changes).
+    bool switch_captive_UI(eng::Node* node, bool clear_modes = true, bool hide_ui = false,
+                           bool disable_color = false);
+    // Shows the top entry's node: HUD hidden first when it asks, dimmer under it, node on top.
+    eng::Task enable_UI_element(eng::Node* node);
+    // Takes a screen off the screen and off the stack; frees it at the end of the frame when asked.
+    void disable_UI_element(eng::Node* node, bool free_on_exit);
+    bool is_UI_topmost(const eng::Node* node) const;
+    bool captive_UI_has(const eng::Node* node) const;
+    void captive_UI_remove(const eng::Node* node);
+    bool UI_is_busy() const { return UI_busy_; }
+    bool is_pop_up_menu_open() const;
+    bool is_inventory_menu_active() const;
+    bool hide_game_active() const { return bool(hide_game); }
+
+    // --- the dimmer ------------------------------------------------------------------------------
     ColorState color_state() const { return color_state_; }
     void disable_color();
     void enable_color(double duration = 0.1);
 
-    // --- screens --------------------------------------------------------------------------------
-    // Shows the modal loading notice; returns it so the caller can remove it.
-    eng::Node* open_load_notification(const std::string& text = {});
-    void disable_UI_element(eng::Node* node, bool free_on_exit);
+    // --- the HUD ---------------------------------------------------------------------------------
+    UI_State ui_state() const { return ui_state_; }
+    eng::Tween* hud_tween() const { return hud_tween_; }
+    eng::Task _on_hide_UI();
+    eng::Task _on_unhide_UI();
+    void hide_UI_no_animate();
+    void unhide_UI_no_animate();
+    // Ends the drag and the construction modes.
+    void clear_all_modes();
+
+    // The window has lost the focus (presses then stay silent).
+    bool is_focus_out() const { return focus_out_; }
+
+    // --- notices and dialogs -------------------------------------------------------------------
+    eng::Task open_notification(std::string title, std::string description = {});
+    eng::Task open_long_notification(std::string title, std::string description, bool requires_UI_empty = true,
+                                     PopupIcon icon = {});
+    eng::Task open_agree_notification(std::string title, std::string description, bool requires_UI_empty = true,
+                                      PopupIcon icon = {});
+    eng::Task open_confirmation_menu(PopupIcon icon, std::optional<std::string> text,
+                                     std::optional<std::string> subtext, UiCallback yes_cb, UiCallback no_cb,
+                                     bool requires_UI_empty = true, bool uses_balsamiq = false);
+    // Asked by Globals on the back or quit request; Yes quits the game.
+    void open_quit_confirmation_menu();
+    LoadingBun* open_load_notification(std::optional<std::string> text = std::nullopt);
+    // Removes and frees every loading notice among the menus, notif included.
+    void close_load_notification(eng::Node* notif = nullptr);
+    // The agree notice for players whose licence agreement is older than the current one.
     void show_new_eula();
 
-    // --- menu loader completions ------------------------------------------------------------------
-    // Worker side: prepares what a menu needs that is safe off the main thread.
+    // --- big menus -----------------------------------------------------------------------------
+    eng::Task _on_open_shop_menu();
+    eng::Task _on_open_hats_menu();
+    eng::Task _on_open_tips_menu();
+    eng::Task _on_open_inventory_menu();
+    eng::Task _on_open_achievements_menu();
+    eng::Task _on_open_bunbook();
+    eng::Task _on_open_settings_menu();
+    eng::Task _on_open_photo_album();
+    void _on_exit_inventory_menu();
+
+    MenuSlot menu_slot(int stage) const;
+    BouncyMenu* menu_instance(int stage) const;
+    BouncyMenu* shop_menu() const { return menu_instance(UI_Loader::SHOP_MENU); }
+    BouncyMenu* tips_menu() const { return menu_instance(UI_Loader::TIPS_MENU); }
+    BouncyMenu* inventory_menu() const { return menu_instance(UI_Loader::INVENTORY_MENU); }
+    BouncyMenu* bunbook() const { return menu_instance(UI_Loader::BUNBOOK_MENU); }
+    BouncyMenu* photo_album() const { return menu_instance(UI_Loader::PHOTO_ALBUM); }
+    BouncyMenu* settings_menu() const { return menu_instance(UI_Loader::SETTINGS_MENU); }
+    BouncyMenu* achievements_menu() const { return menu_instance(UI_Loader::ACHIEVEMENTS_MENU); }
+    BouncyMenu* game_menu() const { return menu_instance(UI_Loader::GAME_MENU); }
+    std::shared_ptr<const MenuScene> heart_bubble_scene() const;
+    // Makes the kept menu of a stage from its scene (main thread); the instance when it exists.
+    BouncyMenu* make_menu(int stage);
+
+    // --- menu loader ------------------------------------------------------------------------------
+    // Worker side: prepares the stage's scene (data only) into its slot.
     void prepare_menu_scene(int stage);
     eng::Task ui_first_stage_finished();
     eng::Task ui_second_stage_finished();
 
+    // Conditions for scripted runs: "ui_idle", "menu_shown", "quit_confirmation".
+    void register_conditions(eng::ScriptConditions& conditions);
+
+    eng::Signal<> switch_active_UI;
     eng::Signal<> UI_empty;
+    eng::Signal<> UI_finish_hide;
+    eng::Signal<> UI_finish_unhide;
+    eng::Signal<> news_loaded;
+    // A kept menu was made (its stage).
+    eng::Signal<int> menu_made;
 
 protected:
     void _ready() override;
+    void _notification(int what) override;
 
 private:
+    // How each big menu is opened: its gates and its push flags.
+    struct BigMenuGate {
+        int loader_stage;
+        bool load_popup;
+        int globals_stage;
+        bool clear_modes, hide_ui, disable_color;
+        const char* name;
+    };
+    static const BigMenuGate& gate_of(int stage);
+    eng::Task open_big_menu(int stage, bool hats_first = false);
+    eng::Task wait_for_loading_end();
+    eng::Task wait_for_empty_stack();
+    eng::Task open_long_notice(std::string title, std::string description, bool requires_UI_empty, PopupIcon icon,
+                               std::optional<std::string> button_text);
+    eng::Task show_tutorial_elements();
+    // The dimmer goes directly below a shown screen.
+    void place_dimmer_below(eng::Node* node);
+    bool is_game_menu(const eng::Node* node) const;
+    void erase_entries_of(const eng::Node* node);
+    void set_hud_look(float scale, float alpha);
+
     UI_Loader* ui_loader_ = nullptr;
+    eng::Control* bubbles_ = nullptr;
+    eng::Control* prop_menus_ = nullptr;
+    eng::Control* tutorial_world_overlay_ = nullptr;
+    eng::Control* bottom_bar_ = nullptr;
+    eng::Control* menu_bar_ = nullptr;
+    eng::Control* honing_particles_ = nullptr;
     eng::Control* menus_ = nullptr;
     eng::Panel* color_disabler_ = nullptr;
     eng::Tween* dimmer_tween_ = nullptr;
+    eng::Tween* hud_tween_ = nullptr;
+
+    std::vector<CaptiveEntry> captive_UI_;
+    bool UI_busy_ = false;
+    UI_State ui_state_ = UNHIDDEN;
     ColorState color_state_ = COLOR_DISABLED;
+    bool focus_out_ = false;
+
+    mutable std::mutex slots_mutex_;
+    std::array<MenuSlot, UI_Loader::DONE + 1> menu_slots_;
 };

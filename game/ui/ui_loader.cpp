@@ -5,6 +5,17 @@
 #include "game/state/loading_screen.h"
 #include "game/ui/ui.h"
 
+void UI_Loader::register_menu(LoadingStage stage, MenuFactory f) {
+    std::lock_guard<std::mutex> lock(factories_mutex_);
+    factories_[int(stage)] = std::move(f);
+}
+
+const MenuFactory* UI_Loader::factory(int stage) const {
+    std::lock_guard<std::mutex> lock(factories_mutex_);
+    auto it = factories_.find(stage);
+    return it == factories_.end() ? nullptr : &it->second;
+}
+
 void UI_Loader::load_first_stage(LoadingScreen* caller) {
     eng::log_info("load ui first stage");
     if (UI* ui = UI::get()) ui->prepare_menu_scene(SHOP_MENU);

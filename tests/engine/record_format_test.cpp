@@ -31,6 +31,7 @@ struct Inner : Record {
 struct Sample : Record {
     bool flag = true;
     std::int64_t count = 7;
+    int state = 0;
     double speed = 1.5;
     double until = INF;
     std::string name = "bun";
@@ -45,6 +46,7 @@ struct Sample : Record {
     void declare_fields(RecordFields& f) const override {
         f.member("flag", FieldType::boolean(), true, &Sample::flag);
         f.member("count", FieldType::integer(), 7, &Sample::count);
+        f.member("state", FieldType::integer(0, 2), 0, &Sample::state);
         f.member("speed", FieldType::real(), 1.5, &Sample::speed);
         f.member("until", FieldType::real(), INF, &Sample::until);
         f.member("name", FieldType::text(), "bun", &Sample::name);
@@ -100,6 +102,7 @@ Sample filled() {
     Sample s;
     s.flag = false;
     s.count = -12345678901;
+    s.state = 2;
     s.speed = 0.25;
     s.until = -INF;
     s.name = "Mochi \xe2\x9c\xbf";
@@ -119,6 +122,7 @@ Sample filled() {
 void expect_same(const Sample& a, const Sample& b) {
     EXPECT_EQ(a.flag, b.flag);
     EXPECT_EQ(a.count, b.count);
+    EXPECT_EQ(a.state, b.state);
     EXPECT_EQ(a.speed, b.speed);
     EXPECT_EQ(a.until, b.until);
     EXPECT_EQ(a.name, b.name);
@@ -199,6 +203,7 @@ TEST(RecordFormat, BadFilesFailWithTheFileAndTheReasonAndLeaveTheRecordAlone) {
         {"other record type", R"({"record": "Wallet", "fields": {}})", "holds a Wallet record, not Sample"},
         {"text for an integer", R"({"fields": {"count": "7"}})", "field \"count\": expected an integer, found a text"},
         {"real for an integer", R"({"fields": {"count": 7.5}})", "field \"count\": expected an integer"},
+        {"enum out of range", R"({"fields": {"state": 3}})", "field \"state\": expected an integer from 0 to 2, found 3"},
         {"bad infinity", R"({"fields": {"until": "forever"}})", "field \"until\": expected a number"},
         {"bad slot", R"({"fields": {"slots": [1, "x"]}})", "field \"slots\"[1]: expected the id of a Item record"},
         {"text key", R"({"fields": {"owned": {"ball": true}}})", "expected an integer key"},

@@ -1,0 +1,76 @@
+#include "engine/ui/picture.h"
+
+#include <SDL.h>
+
+#include <cmath>
+
+#include "engine/core/log.h"
+
+namespace eng {
+namespace {
+
+void draw_item(Painter& p, Node* n, const Transform2D& parent_xf, Color parent_mod) {
+    auto* ci = dynamic_cast<CanvasItem*>(n);
+    if (!ci) return;  // layers and plain nodes are not part of a picture
+    if (!ci->is_visible()) return;
+    Transform2D xf = parent_xf * ci->get_transform();
+    Color mod = parent_mod * ci->modulate();
+    p.set_transform(xf);
+    p.set_modulate(mod * ci->self_modulate());
+    ci->_draw(p);
+    for (size_t i = 0; i < n->children().size(); ++i) draw_item(p, n->children()[i], xf, mod);
+}
+
+}  // namespace
+
+Image render_control_picture(Painter& painter, Control& control, float scale) {
+    SDL_Renderer* r = painter.renderer().sdl();
+    Vec2 size = control.size() * scale;
+    int w = int(std::ceil(size.x)), h = int(std::ceil(size.y));
+    if (!r || w <= 0 || h <= 0 || !SDL_RenderTargetSupported(r)) return {};
+    SDL_Texture* target = SDL_CreateTexture(r, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_TARGET, w, h);
+    if (!target) {
+        log_error(std::string("render_control_picture: no offscreen target: ") + SDL_GetError());
+        return {};
+    }
+    // Everything the frame in progress relies on is put back afterwards.
+    SDL_Texture* previous = SDL_GetRenderTarget(r);
+    SDL_Rect clip{};
+    bool clipped = SDL_RenderIsClipEnabled(r);
+    if (clipped) SDL_RenderGetClipRect(r, &clip);
+    Uint8 cr, cg, cb, ca;
+    SDL_GetRenderDrawColor(r, &cr, &cg, &cb, &ca);
+    Transform2D saved_xf = painter.transform();
+    Color saved_mod = painter.modulate();
+
+    SDL_SetRenderTarget(r, target);
+    SDL_RenderSetClipRect(r, nullptr);
+    SDL_SetRenderDrawColor(r, 0, 0, 0, 0);
+    SDL_RenderClear(r);
+
+    Transform2D base = Transform2D::make({0, 0}, 0, {scale, scale});
+    painter.set_transform(base);
+    painter.set_modulate(Color::white());
+    control._draw(painter);
+    for (size_t i = 0; i < control.children().size(); ++i)
+        draw_item(painter, control.children()[i], base, Color::white());
+
+    Image img(w, h);
+    if (SDL_RenderReadPixels(r, nullptr, SDL_PIXELFORMAT_ABGR8888, img.data(), w * 4) != 0) {
+        log_error(std::string("render_control_picture: cannot read the picture: ") + SDL_GetError());
+        img = Image();
+    }
+
+    SDL_SetRenderTarget(r, previous);
+    if (clipped)
+        SDL_RenderSetClipRect(r, &clip);
+    else
+        SDL_RenderSetClipRect(r, nullptr);
+    SDL_SetRenderDrawColor(r, cr, cg, cb, ca);
+    painter.set_transform(saved_xf);
+    painter.set_modulate(saved_mod);
+    SDL_DestroyTexture(target);
+    return img;
+}
+
+}  // namespace eng

@@ -1,0 +1,12 @@
+// The big menus and the heart bubble, each under the loader stage that loads its scene.
+// A menu joins by one register_menu line here; its opener in the UI root is ready for it.
+#include "game/ui/ui_loader.h"
+
+void register_game_menus(UI_Loader& loader) {
+    // Stages and the menus that belong to them:
+    //   SHOP_MENU the shop, TIPS_MENU the tip jar, INVENTORY_MENU the inventory,
+    //   BUNBOOK_MENU the bun book, PHOTO_ALBUM the photo album, SETTINGS_MENU the settings,
+    //   ACHIEVEMENTS_MENU the achievements, GAME_MENU the mini-game host, HEART_BUBBLE the
+    //   heart bubble over buns.
+    (void)loader;
+}

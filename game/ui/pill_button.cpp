@@ -1,0 +1,38 @@
+#include "game/ui/pill_button.h"
+
+#include <algorithm>
+
+#include "engine/render/painter.h"
+#include "game/ui/theme.h"
+
+using namespace eng;
+
+namespace {
+constexpr float PAD_X = 34, PAD_Y = 12, MIN_WIDTH = 150;
+}
+
+PillButton::PillButton(std::string name, Color face_color) : Menu_Button(std::move(name)), face(face_color) {
+    label_ = add<Label>("Label", "", theme::button_text());
+    label_->set_align(HAlign::CENTER);
+}
+
+void PillButton::set_text(const std::string& t) {
+    label_->set_text(t);
+    update_minimum_size();
+    invalidate_picture();
+}
+
+Vec2 PillButton::_get_minimum_size() const {
+    Vec2 m = label_->combined_minimum_size();
+    return {std::max(MIN_WIDTH, m.x + PAD_X * 2), m.y + PAD_Y * 2};
+}
+
+void PillButton::_layout() { fit_child_in_rect(label_, Rect2({0, 0}, size())); }
+
+void PillButton::_draw_picture(Painter& p) {
+    Rect2 r({0, 0}, size());
+    float radius = size().y * 0.5f;
+    p.rounded_rect(Rect2(r.position + Vec2{0, 5}, r.size), radius, Color(0.3f, 0.15f, 0.05f, 0.25f));
+    p.rounded_rect(r, radius, face * Color(0.82f, 0.82f, 0.82f, 1));
+    p.rounded_rect(Rect2(r.position, r.size - Vec2{0, 5}), radius, face);
+}
