@@ -4,11 +4,29 @@
 #include <cstring>
 #include <vector>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include "engine/core/log.h"
 
 namespace eng {
 namespace {
 std::atomic<std::uint64_t> g_next_texture_id{1};
+
+// GL drivers (Mesa's software GL above all) allocate and free megabytes of command memory
+// every frame. glibc hands freed heap back once its top is a few hundred KB free, so each
+// frame would fault those pages in again: measured 3x slower frames. Keep up to this much.
+constexpr int GL_HEAP_KEEP_BYTES = 64 << 20;
+
+void keep_freed_heap_for_gl() {
+#ifdef __GLIBC__
+    static bool done = false;
+    if (done) return;
+    done = true;
+    mallopt(M_TRIM_THRESHOLD, GL_HEAP_KEEP_BYTES);
+#endif
+}
 }
 
 Texture::Texture(SDL_Texture* t, Image img, std::shared_ptr<bool> renderer_alive)
@@ -59,6 +77,7 @@ bool Renderer::init(const RendererOptions& options, std::string* error) {
         SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
         renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
     } else {
+        keep_freed_heap_for_gl();
         SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengles2");
         renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | vsync);
         if (!renderer_) {
