@@ -7,6 +7,7 @@
 class Island : public Loadable {
 public:
     enum LoadingStage : int { START = 0, SAVE_LOADED = 1, SAVE_BUNS_LOADED = 2, INITIALIZED = 3 };
+    static constexpr int OCEAN_ID = 180;
 
     Island();
     std::string loader_name() const override { return "Island"; }

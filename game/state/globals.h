@@ -70,10 +70,77 @@ public:
     }
 
     // ==== catalogue: lists and lookups (game/state/globals_catalogue.cpp) ====
-    // Loads the catalogue lists and the bun catalogue from data/ (the pre-first stage).
+    // Loads the catalogue lists and the bun catalogue from data/catalog/ (the pre-first stage)
+    // and logs every problem the data check finds.
     void load_catalogue();
-    // Whether an achievement is earned; false until the achievements record exists.
+    // Whether an achievement is earned (by its key); false until the achievements record exists.
     bool has_achievement(const std::string& key) const;
+
+    // Record types live in game/catalog/ (item_resource.h, bun_resource.h, bun_art.h, ...).
+    using ItemPtr = std::shared_ptr<class Item_Resource>;
+    using BunPtr = std::shared_ptr<class Bun_Resource>;
+    using AlbumPtr = std::shared_ptr<class PhotoAlbum_Resource>;
+
+    // The catalogue, shared records in catalogue order; read-only once loaded, so any thread
+    // may read them.
+    std::vector<ItemPtr> ItemResourceList;
+    std::vector<ItemPtr> PlantResourceList;
+    std::vector<ItemPtr> StructureResourceList;
+    std::vector<ItemPtr> HeadwearResourceList;
+    std::vector<ItemPtr> KeepsakeResourceList;
+    std::vector<ItemPtr> TutorialStructuresResourceList;
+    // The tutorial's stock of items and plants (the same shared records).
+    std::vector<ItemPtr> TutorialItemsResourceList;
+    std::vector<ItemPtr> TutorialPlantsResourceList;
+    // The ocean's own record, in no list.
+    ItemPtr OceanResource;
+    std::shared_ptr<class BunData> BunData;
+    // Templates that every bun save and inventory-slot save copies.
+    std::shared_ptr<class BunSave> BunSave;
+    std::shared_ptr<class ItemSave> ItemSave;
+    // Item id -> the ids of the buns that count it among their favourites.
+    std::map<int, std::vector<int>> bun_favorites;
+    // What the data check reported at load (also logged).
+    std::vector<std::string> catalogue_problems;
+
+    // Item lookups (the shared records themselves, never copies).
+    ItemPtr get_item_resource(int item_id) const;
+    // The record's Item_Resource::Type, or -1; neither the ocean nor the tutorial lists count.
+    int get_item_type(int item_id) const;
+    bool is_ocean_item(int id) const;
+    bool is_ocean(int id) const;
+    bool player_has_item(int id) const;
+    bool is_bun_keepsake(int id) const;
+
+    // Bun lookups (bun ids run from 0 in catalogue order).
+    const std::vector<BunPtr>& get_bun_resource_list() const;
+    BunPtr get_bun_resource(int bun_id) const;
+    bool is_bun_id_valid(int bun_id) const;
+    bool is_bun_lop(int bun_id) const;
+    std::string get_bun_name(int bun_id) const;
+    // Portraits: drawn by CatalogArt; empty for an id that no bun has.
+    struct BunPicture get_bun_avatar_head(int bun_id) const;
+    struct BunPicture get_bun_avatar_head_alt(int bun_id) const;
+    struct BunPicture get_bun_avatar_happy(int bun_id) const;
+    struct BunPicture get_bun_avatar(int bun_id) const;
+    std::vector<int> get_bun_favorites(int bun_id) const;
+    bool is_bun_favorite(int bun_id, int item_id) const;
+    std::vector<BunPtr> get_bun_residents() const;
+    std::vector<BunPtr> get_bun_residents_not_on_island() const;
+    // The bun's album for a bun id; the player's album for infinity or any other value.
+    AlbumPtr get_photo_album(double bun_id) const;
+    bool has_seen_all_buns() const;
+    bool has_seen_all_special_buns() const;
+    bool is_best_friends_with_all_buns() const;
+    int get_bun_friends_count() const;
+
+    // Answers from records other systems own; each owner connects its hook (unset: false,
+    // or no album). Ids are item ids; the achievement hook takes the games-service id.
+    std::function<bool(int)> inventory_has_item;
+    std::function<bool(int)> island_has_item;
+    std::function<bool(int)> island_has_bun;
+    std::function<bool(const std::string&)> achievements_has;
+    std::function<AlbumPtr()> player_photo_album;
     // ==== end catalogue ====
 
     // ==== player records (game/state/globals_records.cpp) ====

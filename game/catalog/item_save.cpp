@@ -1,0 +1,14 @@
+#include "game/catalog/item_save.h"
+
+#include <nlohmann/json.hpp>
+
+void ItemSave::save(nlohmann::json& out) const { out = nlohmann::json{{"quantity", quantity}}; }
+
+bool ItemSave::load(const nlohmann::json& in, std::string* error) {
+    if (!in.is_object() || !in.contains("quantity") || !in["quantity"].is_number_integer()) {
+        if (error) *error = "an item save needs an integer \"quantity\"";
+        return false;
+    }
+    quantity = in["quantity"].get<int>();
+    return true;
+}

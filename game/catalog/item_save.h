@@ -1,0 +1,17 @@
+#pragma once
+// The saved stack count of one inventory slot. The catalogue carries a template; each write
+// fills a fresh copy.
+
+#include <string>
+
+#include <nlohmann/json_fwd.hpp>
+
+class ItemSave {
+public:
+    int quantity = 1;
+
+    // {"quantity": n}
+    void save(nlohmann::json& out) const;
+    // False with the reason when `in` is not an item save.
+    bool load(const nlohmann::json& in, std::string* error);
+};

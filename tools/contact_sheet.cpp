@@ -1,0 +1,154 @@
+// Renders every catalogue record's icon and every bun's portraits onto one PNG, headless, so
+// the whole catalogue can be looked at. Also prints the data check's problems.
+//   contact_sheet [--out FILE] [--data DIR]
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "engine/core/log.h"
+#include "engine/i18n/translation.h"
+#include "engine/render/painter.h"
+#include "engine/render/renderer.h"
+#include "engine/render/text.h"
+#include "game/catalog/bun_resource.h"
+#include "game/catalog/catalog_art.h"
+#include "game/catalog/catalog_loader.h"
+#include "game/catalog/item_resource.h"
+#include "game/game_world.h"
+
+namespace {
+
+constexpr int MARGIN = 16;
+constexpr int COLUMNS = 12;
+constexpr int CELL_W = 132, CELL_H = 156, ICON = 104;
+constexpr int BUN_COLUMNS = 8;
+constexpr int BUN_W = 198, BUN_H = 170, BUN_BODY = 120, BUN_SMALL = 40;
+constexpr int TITLE_H = 40;
+
+const eng::Color PAPER = eng::Color::rgb8(244, 239, 228);
+const eng::Color CELL = eng::Color::rgb8(206, 222, 200);
+const eng::Color INK = eng::Color::rgb8(60, 48, 40);
+
+struct Section {
+    std::string title;
+    std::vector<ItemPtr> records;
+};
+
+int rows(std::size_t n, int columns) { return int((n + std::size_t(columns) - 1) / std::size_t(columns)); }
+
+void caption(eng::Painter& p, const std::string& text, float x, float y, float width) {
+    eng::TextStyle st;
+    st.size = 13;
+    st.color = INK;
+    auto lines = p.fonts().wrap(text, st, width - 6);
+    for (std::size_t i = 0; i < lines.size() && i < 2; ++i) {
+        eng::Vec2 m = p.fonts().measure(lines[i], st);
+        p.text(lines[i], {x + (width - m.x) * 0.5f, y + float(i) * 15}, st);
+    }
+}
+
+void title(eng::Painter& p, const std::string& text, float y) {
+    eng::TextStyle st;
+    st.role = eng::FontRole::DISPLAY;
+    st.size = 24;
+    st.color = INK;
+    p.text(text, {float(MARGIN), y + 6}, st);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string out = "catalog_contact_sheet.png";
+    std::string data_dir = find_data_dir();
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        if (a == "--out" && i + 1 < argc) {
+            out = argv[++i];
+        } else if (a == "--data" && i + 1 < argc) {
+            data_dir = std::string(argv[++i]) + "/";
+        } else {
+            std::printf("usage: contact_sheet [--out FILE] [--data DIR]\n");
+            return a == "--help" ? 0 : 2;
+        }
+    }
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 0);
+
+    std::string err;
+    load_translations(data_dir, &err);
+    Catalog cat = CatalogLoader::load(
+        data_dir, [](const std::string& key) { return !eng::Translations::get().lookup(key, "en").empty(); });
+    for (auto& p : cat.problems) std::fprintf(stderr, "%s\n", p.c_str());
+
+    std::vector<Section> sections = {{"Structures", cat.structures.structureslist},
+                                     {"Items", cat.items.itemslist},
+                                     {"Plants", cat.plants.plantslist},
+                                     {"Hats", cat.headwear.headwearlist},
+                                     {"Keepsakes", cat.keepsakes.itemslist}};
+    if (cat.ocean) sections.push_back({"Ocean", {cat.ocean}});
+    const auto& buns = cat.buns.bun_resource_list;
+
+    int height = MARGIN;
+    for (auto& s : sections) height += TITLE_H + rows(s.records.size(), COLUMNS) * CELL_H;
+    height += TITLE_H + rows(buns.size(), BUN_COLUMNS) * BUN_H + MARGIN;
+    const int width = std::max(COLUMNS * CELL_W, BUN_COLUMNS * BUN_W) + 2 * MARGIN;
+
+    eng::Renderer renderer;
+    eng::RendererOptions opt;
+    opt.headless = true;
+    opt.width = width;
+    opt.height = height;
+    if (!renderer.init(opt, &err)) {
+        std::fprintf(stderr, "contact_sheet: %s\n", err.c_str());
+        return 1;
+    }
+    eng::Fonts fonts;
+    if (!fonts.init(&renderer, &err)) {
+        std::fprintf(stderr, "contact_sheet: %s\n", err.c_str());
+        return 1;
+    }
+    {
+        eng::Painter p(renderer, fonts);
+        renderer.begin_frame(PAPER);
+        float y = MARGIN;
+        for (auto& s : sections) {
+            title(p, s.title + " (" + std::to_string(s.records.size()) + ")", y);
+            y += TITLE_H;
+            for (std::size_t i = 0; i < s.records.size(); ++i) {
+                const Item_Resource& r = *s.records[i];
+                float x = MARGIN + float(i % COLUMNS) * CELL_W;
+                float cy = y + float(i / COLUMNS) * CELL_H;
+                p.rounded_rect(eng::Rect2(x + 3, cy + 3, CELL_W - 6, CELL_H - 6), 10, CELL);
+                CatalogArt::draw_item(p, r, eng::Rect2(x + (CELL_W - ICON) * 0.5f, cy + 6, ICON, ICON));
+                std::string marks = r.light ? " *" : "";
+                if (r.ocean_item) marks += " ~";
+                caption(p, std::to_string(r.id) + " " + r.name + marks, x, cy + ICON + 10, CELL_W);
+            }
+            y += float(rows(s.records.size(), COLUMNS)) * CELL_H;
+        }
+        title(p, "Buns (" + std::to_string(buns.size()) + ")", y);
+        y += TITLE_H;
+        for (std::size_t i = 0; i < buns.size(); ++i) {
+            const Bun_Resource& b = *buns[i];
+            float x = MARGIN + float(i % BUN_COLUMNS) * BUN_W;
+            float cy = y + float(i / BUN_COLUMNS) * BUN_H;
+            p.rounded_rect(eng::Rect2(x + 3, cy + 3, BUN_W - 6, BUN_H - 6), 10, CELL);
+            CatalogArt::draw_bun(p, b, BunPose::SPECIAL, eng::Rect2(x + 8, cy + 8, BUN_BODY, BUN_BODY));
+            const BunPose small[] = {BunPose::HEAD, BunPose::HAPPY, BunPose::HEAD_ALT};
+            for (int k = 0; k < 3; ++k)
+                CatalogArt::draw_bun(p, b, small[k],
+                                     eng::Rect2(x + 18 + BUN_BODY, cy + 8 + float(k) * BUN_SMALL, BUN_SMALL, BUN_SMALL));
+            caption(p, std::to_string(b.id) + " " + b.name + " (" + b.class_name() + ")", x, cy + BUN_BODY + 12, BUN_W);
+        }
+    }
+    if (!renderer.save_screenshot(out, &err)) {
+        std::fprintf(stderr, "contact_sheet: %s\n", err.c_str());
+        return 1;
+    }
+    std::printf("contact sheet: %s (%d x %d), %zu problems\n", out.c_str(), width, height, cat.problems.size());
+    fonts.shutdown();
+    renderer.shutdown();
+    return cat.problems.empty() ? 0 : 3;
+}
