@@ -33,6 +33,7 @@ Globals* g_globals = nullptr;
 
 Globals::Globals(GameServices services) : Loadable("Globals"), services_(std::move(services)) {
     g_globals = this;
+    connect_record_lookups();
     cloud_save_timer = add<eng::Timer>("CloudSaveTimer", 120.0, false);
     if (services_.analytics) services_.analytics->set_enabled_event_submission(false);
 }

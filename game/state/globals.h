@@ -164,6 +164,8 @@ public:
     // Saves it now (main thread). Each save is noted in save_requests.
     void save_now(const std::string& record);
     std::string post_tutorial_path() const { return save_dir() + "PostTutorial.res"; }
+    // Lets the catalogue's lookups answer from these records (set once, at creation).
+    void connect_record_lookups();
 
 private:
     std::shared_ptr<PostTutorial> post_tutorial_;
