@@ -102,6 +102,10 @@ void Panel::_layout() {
 Label::Label(std::string name, std::string text, TextStyle style)
     : Control(std::move(name)), text_(std::move(text)), style_(style) {
     set_mouse_filter(MouseFilter::IGNORE);
+    // A wrapped label's height follows its width: the container that sized it lays it out again.
+    resized.connect([this]() {
+        if (autowrap_) update_minimum_size();
+    }, this);
 }
 
 void Label::set_text(const std::string& t) {

@@ -14,7 +14,7 @@ ConfirmationMenu::ConfirmationMenu(std::string name) : PopUpMenu(std::move(name)
     icon = menu_content->add<TextureRect>("Icon");
     icon->set_emoji(DEFAULT_ICON);
     icon->set_custom_minimum_size({0, float(get_icon_min_y_size(nullptr))});
-    label = menu_content->add<Label>("Label", "", theme::title_text(36));
+    label = menu_content->add<Label>("Label", "", theme::body_text(30));
     label->set_autowrap(true);
     label->set_align(HAlign::CENTER);
     sub_label = menu_content->add<Label>("SubLabel", "", theme::body_text(22));

@@ -140,7 +140,11 @@ void Menu_Button::_draw(Painter& p) {
             picture_scale_ = s;
             picture_dirty_ = false;
         }
-        if (picture_) p.texture_outline(*picture_, Rect2({0, 0}, size()), Color::white(), OUTLINE_WIDTH);
+        if (picture_) {
+            // A soft rim outside the white keeps it visible on pale cards too.
+            p.texture_outline(*picture_, Rect2({0, 0}, size()), Color(0.45f, 0.28f, 0.15f, 0.35f), OUTLINE_WIDTH + 2);
+            p.texture_outline(*picture_, Rect2({0, 0}, size()), Color::white(), OUTLINE_WIDTH);
+        }
     }
     _draw_picture(p);
 }

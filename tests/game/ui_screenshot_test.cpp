@@ -1,0 +1,191 @@
+// Popups drawn for real, headless, over the island: the confirmation with icon, text and
+// subtext over the dimmed world (landscape and portrait), and a long notice with a centred
+// picture and a link. The pictures are written to $POME_SCREENSHOT_DIR (default:
+// ui_screenshots/ in the test's working folder) for a look.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "engine/core/log.h"
+#include "engine/input/input_map.h"
+#include "engine/render/painter.h"
+#include "engine/render/renderer.h"
+#include "engine/render/text.h"
+#include "engine/scene/scene_tree.h"
+#include "engine/ui/controls.h"
+#include "game/island/island.h"
+#include "game/ui/confirmation_menu.h"
+#include "game/ui/long_notification.h"
+#include "game/ui/menu_button.h"
+#include "game/ui/screen.h"
+#include "game/ui/ui.h"
+#include "support/game_harness.h"
+
+namespace {
+
+std::string shot_dir() {
+    const char* env = std::getenv("POME_SCREENSHOT_DIR");
+    std::string dir = env && *env ? std::string(env) : (std::filesystem::current_path() / "ui_screenshots").string();
+    std::filesystem::create_directories(dir);
+    return dir + "/";
+}
+
+struct Rgb {
+    int r, g, b;
+    int sum() const { return r + g + b; }
+};
+
+Rgb pixel(const eng::Image& img, int x, int y) {
+    std::uint32_t p = img.data()[std::size_t(y) * img.width() + x];
+    return {int(p & 0xff), int((p >> 8) & 0xff), int((p >> 16) & 0xff)};
+}
+
+// The island and the UI root in a headless window of the given size.
+class Stage {
+public:
+    Stage(int w, int h) {
+        eng::RendererOptions o;
+        o.headless = true;
+        o.width = w;
+        o.height = h;
+        std::string err;
+        ok = renderer.init(o, &err) && fonts.init(&renderer, &err);
+        EXPECT_TRUE(ok) << err;
+        if (!ok) return;
+        painter = std::make_unique<eng::Painter>(renderer, fonts);
+        eng::set_ui_fonts(&fonts);
+        tree = std::make_unique<eng::SceneTree>();
+        tree->set_window_size(renderer.output_size());
+        tree->root()->add_child(new Screen());
+        tree->root()->add<Island>();
+        ui = tree->root()->add<UI>();
+        tree->set_before_present([this]() {
+            if (capture) last = renderer.read_pixels();
+        });
+        ui->enable_color();  // the world starts dimmed behind the loading screen
+        frames(30);
+    }
+    ~Stage() {
+        tree.reset();
+        eng::set_ui_fonts(nullptr);
+        painter.reset();
+        fonts.shutdown();
+        renderer.shutdown();
+    }
+    void frames(int n) {
+        for (int i = 0; i < n; ++i) tree->iterate(1.0 / 60.0, painter.get());
+    }
+    eng::Image shot(const std::string& name) {
+        capture = true;
+        frames(1);
+        capture = false;
+        std::string err;
+        EXPECT_TRUE(last.save_png(shot_dir() + name, &err)) << err;
+        return last;
+    }
+    eng::Node* top() const { return ui->captive_UI().empty() ? nullptr : ui->captive_UI().back().node.get(); }
+    // The centre of a control in window pixels.
+    eng::Vec2 centre_px(eng::Control* c) const {
+        return (tree->stretch_transform() * c->get_screen_transform()).xform(c->size() * 0.5f);
+    }
+    eng::Rect2 rect_px(eng::Control* c) const {
+        eng::Transform2D t = tree->stretch_transform() * c->get_screen_transform();
+        eng::Vec2 a = t.xform({0, 0}), b = t.xform(c->size());
+        return {a, b - a};
+    }
+
+    bool ok = false;
+    eng::Renderer renderer;
+    eng::Fonts fonts;
+    std::unique_ptr<eng::Painter> painter;
+    std::unique_ptr<eng::SceneTree> tree;
+    UI* ui = nullptr;
+    bool capture = false;
+    eng::Image last;
+};
+
+struct ScreenshotTest : ::testing::Test {
+    void SetUp() override {
+        eng::log_set_stdout(false);
+        eng::InputMap::get().load_defaults();
+        test_support::load_game_translations();
+        eng::Translations::get().set_locale("en");
+    }
+    void TearDown() override { eng::log_set_stdout(true); }
+
+    static void open_demolish(UI& ui) {
+        ui.open_confirmation_menu(PopupIcon("\xF0\x9F\x8F\xA0", 140), std::string("Put the cottage away?"),
+                                  std::string("It goes back to your inventory with everything in it."),
+                                  UiCallback(), UiCallback());
+    }
+};
+
+TEST_F(ScreenshotTest, ConfirmationOverTheDimmedWorld) {
+    for (bool portrait : {false, true}) {
+        SCOPED_TRACE(portrait ? "portrait" : "landscape");
+        Stage s(portrait ? 720 : 1280, portrait ? 1280 : 720);
+        ASSERT_TRUE(s.ok);
+        eng::Image before = s.shot(portrait ? "world_portrait.png" : "world.png");
+        open_demolish(*s.ui);
+        s.frames(40);
+        auto* m = dynamic_cast<ConfirmationMenu*>(s.top());
+        ASSERT_NE(m, nullptr);
+        // The wrapped subtext has its own room above the buttons.
+        EXPECT_LE(m->sub_label->position().y + m->sub_label->size().y, m->buttons->position().y);
+        // Point at Yes: its outline lights around its picture.
+        eng::Vec2 yes = s.centre_px(m->yes_button);
+        eng::InputEvent move;
+        move.type = eng::InputType::MOUSE_MOTION;
+        move.position = yes / s.tree->canvas_scale();
+        s.tree->dispatch_input(move);
+        s.frames(2);
+        EXPECT_TRUE(m->yes_button->outline_shown());
+        eng::Image img = s.shot(portrait ? "confirmation_portrait.png" : "confirmation.png");
+
+        // The world behind is dimmed, the popup's own colours are not.
+        Rgb corner_before = pixel(before, 10, 10), corner_now = pixel(img, 10, 10);
+        EXPECT_LT(corner_now.sum(), corner_before.sum() * 0.8);
+        eng::Rect2 frame = s.rect_px(m->outer_container);
+        EXPECT_NEAR(frame.center().x, img.width() / 2.0f, 2.0f);
+        EXPECT_NEAR(frame.center().y, img.height() / 2.0f, 2.0f);
+        Rgb cream = pixel(img, int(frame.position.x + frame.size.x * 0.1f), int(frame.center().y));
+        EXPECT_GT(cream.sum(), 3 * 235);
+        // Going up from the Yes face: pure white (the card is cream), then a darker rim.
+        eng::Rect2 face = s.rect_px(m->yes_button);
+        int x = int(face.center().x), y = int(face.position.y);
+        bool white = false, rim = false;
+        for (int d = 1; d <= 12; ++d) {
+            Rgb c = pixel(img, x, y - d);
+            if (!white && std::min({c.r, c.g, c.b}) >= 250) white = true;
+            if (white && c.sum() < 255 + 249 + 238 - 60) rim = true;
+        }
+        EXPECT_TRUE(white);
+        EXPECT_TRUE(rim);
+    }
+}
+
+TEST_F(ScreenshotTest, LongNoticeWithACentredPictureAndALink) {
+    Stage s(1280, 720);
+    ASSERT_TRUE(s.ok);
+    s.ui->open_long_notification(
+        "Fresh carrots!",
+        "[img=72]\xF0\x9F\xA5\x95[/img]\nThe carrot patch has grown back.\nRead all about it on "
+        "[url=https://pomelune.example/news]our news page[/url].",
+        true, PopupIcon());
+    s.frames(40);
+    auto* n = dynamic_cast<LongNotification*>(s.top());
+    ASSERT_NE(n, nullptr);
+    s.shot("long_notification.png");
+    auto links = n->description->link_boxes();
+    ASSERT_FALSE(links.empty());
+    EXPECT_EQ(links[0].target, "https://pomelune.example/news");
+    // Centred: the picture's line sits in the middle of the description.
+    EXPECT_EQ(n->description->text().rfind("[center]", 0), 0u);
+}
+
+}  // namespace
