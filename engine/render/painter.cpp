@@ -18,6 +18,10 @@ constexpr std::uint32_t VAR_SCALED = 4;
 // A scaled copy is made once the same size has been asked for this often (so size tweens
 // don't fill the cache with one-frame copies).
 constexpr std::uint32_t SCALED_AFTER = 2;
+// New scaled copies made in one frame at most; the others draw scaled by SDL until a later
+// frame makes theirs. A scene that shows many new sizes at once (its first frame, a zoom)
+// then has no frame that pays for all of them.
+constexpr int SCALED_COPIES_PER_FRAME = 2;
 
 std::uint32_t pack8(Color c) {
     return std::uint32_t(Color::to8(c.r)) | (std::uint32_t(Color::to8(c.g)) << 8) |
@@ -238,6 +242,8 @@ struct Painter::Impl {
     }
 
     std::unordered_map<CopyKey, std::uint32_t, CopyKeyHash> scaled_requests;
+    std::uint64_t scaled_budget_frame = ~std::uint64_t(0);
+    int scaled_made_in_frame = 0;
 
     const Texture* copy(Renderer& r, const Texture& tex, const CopySpec& spec) {
         CopyKey key{tex.id(), spec.rgba,
@@ -256,6 +262,12 @@ struct Painter::Impl {
         if (spec.scaled) {
             if (scaled_requests.size() > 4096) scaled_requests.clear();
             if (++scaled_requests[key] < SCALED_AFTER) return nullptr;
+            if (r.frame_index() != scaled_budget_frame) {
+                scaled_budget_frame = r.frame_index();
+                scaled_made_in_frame = 0;
+            }
+            if (scaled_made_in_frame >= SCALED_COPIES_PER_FRAME) return nullptr;
+            ++scaled_made_in_frame;
             scaled_requests.erase(key);
         }
         ++variants_made;

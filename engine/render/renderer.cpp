@@ -134,6 +134,7 @@ Vec2 Renderer::output_size() const {
 }
 
 void Renderer::begin_frame(Color clear) {
+    ++frame_index_;
     if (!renderer_) return;
     SDL_RenderSetClipRect(renderer_, nullptr);
     SDL_SetRenderDrawColor(renderer_, Color::to8(clear.r), Color::to8(clear.g), Color::to8(clear.b),

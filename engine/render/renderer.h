@@ -78,6 +78,8 @@ public:
 
     void begin_frame(Color clear);
     void present();
+    // Frames begun so far (caches spread their work over frames by it).
+    std::uint64_t frame_index() const { return frame_index_; }
 
     TexturePtr create_texture(const Image& image);
     TexturePtr create_texture(Image&& image);
@@ -95,6 +97,7 @@ private:
     bool headless_ = false;
     bool video_inited_ = false;
     std::uint32_t texture_format_ = SDL_PIXELFORMAT_ABGR8888;
+    std::uint64_t frame_index_ = 0;
     std::shared_ptr<bool> alive_;
 
     SDL_Texture* upload(const Image& pixels);

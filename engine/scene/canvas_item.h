@@ -82,7 +82,16 @@ public:
     Vec2 to_local(Vec2 layer_point) const { return get_global_transform().xform_inv(layer_point); }
     Vec2 to_global(Vec2 local_point) const { return get_global_transform().xform(local_point); }
 
-    Transform2D get_transform() const override { return Transform2D::make(position_, rotation_, scale_); }
+    Transform2D get_transform() const override {
+        if (rotation_ != 0) return Transform2D::make(position_, rotation_, scale_);
+        // Unrotated (most of the world): the same numbers as make() with cos 1, sin 0, minus
+        // two trig calls per node per frame.
+        Transform2D t;
+        t.x = Vec2{1.0f, 0.0f} * scale_.x;
+        t.y = Vec2{-0.0f, 1.0f} * scale_.y;
+        t.origin = position_;
+        return t;
+    }
     float sort_y() const override { return position_.y; }
 
 protected:

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <mutex>
+#include <typeinfo>
 #include <unordered_set>
 
 #include "engine/core/deferred.h"
@@ -28,27 +29,67 @@ std::vector<Handle<Node>>& delete_queue() {
     return q;
 }
 
+// What a node is, for the walks done every frame. A dynamic_cast per node per frame (and
+// several per comparison while y-sorting) was the largest cost of the tree in profiles, so
+// the answer is remembered per dynamic type. The walks run on the main thread.
+enum NodeKind : unsigned { KIND_ITEM = 1, KIND_CONTROL = 2, KIND_LAYER = 4 };
+
+unsigned node_kind(const Node* n) {
+    struct Slot {
+        const std::type_info* type = nullptr;
+        unsigned kind = 0;
+    };
+    thread_local Slot slots[64];
+    const std::type_info* type = &typeid(*n);
+    Slot& slot = slots[(reinterpret_cast<std::uintptr_t>(type) >> 4) & 63];
+    if (slot.type == type) return slot.kind;
+    unsigned kind = 0;
+    if (dynamic_cast<const CanvasItem*>(n)) kind |= KIND_ITEM;
+    if (dynamic_cast<const Control*>(n)) kind |= KIND_CONTROL;
+    if (dynamic_cast<const CanvasLayer*>(n)) kind |= KIND_LAYER;
+    slot = {type, kind};
+    return kind;
+}
+
+inline CanvasItem* as_item(Node* n) { return (node_kind(n) & KIND_ITEM) ? static_cast<CanvasItem*>(n) : nullptr; }
+inline const CanvasItem* as_item(const Node* n) {
+    return (node_kind(n) & KIND_ITEM) ? static_cast<const CanvasItem*>(n) : nullptr;
+}
+inline Control* as_ctl(Node* n) { return (node_kind(n) & KIND_CONTROL) ? static_cast<Control*>(n) : nullptr; }
+inline bool is_layer(const Node* n) { return (node_kind(n) & KIND_LAYER) != 0; }
+
 // Children of `n` in draw order (z_index, then y when sorted, else tree order).
 void ordered_children(const Node* n, std::vector<Node*>& out) {
     out.assign(n->children().begin(), n->children().end());
-    auto* ci = dynamic_cast<const CanvasItem*>(n);
+    const CanvasItem* ci = as_item(n);
     bool ysort = ci && ci->y_sort_enabled();
     bool any_z = false;
     for (Node* c : out) {
-        if (auto* cc = dynamic_cast<CanvasItem*>(c); cc && cc->z_index() != 0) {
+        if (CanvasItem* cc = as_item(c); cc && cc->z_index() != 0) {
             any_z = true;
             break;
         }
     }
     if (!ysort && !any_z) return;
-    std::stable_sort(out.begin(), out.end(), [ysort](Node* a, Node* b) {
-        auto* ca = dynamic_cast<CanvasItem*>(a);
-        auto* cb = dynamic_cast<CanvasItem*>(b);
-        int za = ca ? ca->z_index() : 0, zb = cb ? cb->z_index() : 0;
-        if (za != zb) return za < zb;
-        if (ysort && ca && cb) return ca->sort_y() < cb->sort_y();
+    // Keys read once per child rather than in every comparison; same comparisons as before.
+    struct Key {
+        Node* node;
+        int z;
+        float y;
+        bool item;
+    };
+    thread_local std::vector<Key> keys;
+    keys.clear();
+    for (Node* c : out) {
+        CanvasItem* cc = as_item(c);
+        keys.push_back({c, cc ? cc->z_index() : 0, (ysort && cc) ? cc->sort_y() : 0.0f, cc != nullptr});
+    }
+    std::stable_sort(keys.begin(), keys.end(), [ysort](const Key& a, const Key& b) {
+        if (a.z != b.z) return a.z < b.z;
+        if (ysort && a.item && b.item) return a.y < b.y;
         return false;
     });
+    for (size_t i = 0; i < keys.size(); ++i) out[i] = keys[i].node;
 }
 
 struct LayerRef {
@@ -59,13 +100,13 @@ struct LayerRef {
 
 void collect_layers(Node* n, std::vector<LayerRef>& out, int& order) {
     for (Node* c : n->children()) {
-        if (auto* l = dynamic_cast<CanvasLayer*>(c)) out.push_back({l->layer(), l, order++});
+        if (is_layer(c)) out.push_back({static_cast<CanvasLayer*>(c)->layer(), c, order++});
         collect_layers(c, out, order);
     }
 }
 
-std::vector<LayerRef> sorted_layers(Node* root) {
-    std::vector<LayerRef> layers;
+void sorted_layers(Node* root, std::vector<LayerRef>& layers) {
+    layers.clear();
     int order = 0;
     layers.push_back({0, root, order++});
     collect_layers(root, layers, order);
@@ -73,13 +114,12 @@ std::vector<LayerRef> sorted_layers(Node* root) {
         if (a.layer != b.layer) return a.layer < b.layer;
         return a.order < b.order;
     });
-    return layers;
 }
 
 void settle_controls(Node* n) {
     for (size_t i = 0; i < n->children().size(); ++i) {
         Node* c = n->children()[i];
-        if (auto* ctl = dynamic_cast<Control*>(c)) {
+        if (Control* ctl = as_ctl(c)) {
             ctl->settle_layout();
             // Controls below a non-control child of this control start new roots.
         }
@@ -90,7 +130,7 @@ void settle_controls(Node* n) {
 struct DrawState {
     Painter* painter;
     Transform2D stretch;
-    std::vector<std::vector<Node*>> scratch;
+    std::vector<std::vector<Node*>>* scratch;
     int depth = 0;
     bool clipping = false;
     Rect2 clip;
@@ -98,8 +138,9 @@ struct DrawState {
 
 void draw_subtree(DrawState& s, Node* n, const Transform2D& base, const Transform2D& parent_xf, Color parent_mod,
                   bool parent_is_item) {
-    if (dynamic_cast<CanvasLayer*>(n)) return;  // drawn in its own layer pass
-    auto* ci = dynamic_cast<CanvasItem*>(n);
+    const unsigned kind = node_kind(n);
+    if (kind & KIND_LAYER) return;  // drawn in its own layer pass
+    CanvasItem* ci = (kind & KIND_ITEM) ? static_cast<CanvasItem*>(n) : nullptr;
     Transform2D xf = base;
     Color mod = parent_mod;
     bool restore_clip = false;
@@ -115,7 +156,7 @@ void draw_subtree(DrawState& s, Node* n, const Transform2D& base, const Transfor
             s.painter->set_modulate(self);
             ci->_draw(*s.painter);
         }
-        if (auto* ctl = dynamic_cast<Control*>(ci); ctl && ctl->clip_contents()) {
+        if (Control* ctl = (kind & KIND_CONTROL) ? static_cast<Control*>(n) : nullptr; ctl && ctl->clip_contents()) {
             Vec2 a = xf.xform({0, 0}), b = xf.xform(ctl->size());
             Rect2 r({std::min(a.x, b.x), std::min(a.y, b.y)}, {std::abs(b.x - a.x), std::abs(b.y - a.y)});
             if (s.clipping) {
@@ -133,7 +174,7 @@ void draw_subtree(DrawState& s, Node* n, const Transform2D& base, const Transfor
         // One scratch list per depth, made once: deeper levels must not move this one.
         std::vector<Node*> local;
         std::vector<Node*>* kids = &local;
-        if (s.depth < int(s.scratch.size())) kids = &s.scratch[size_t(s.depth)];
+        if (s.depth < int(s.scratch->size())) kids = &(*s.scratch)[size_t(s.depth)];
         ordered_children(n, *kids);
         ++s.depth;
         for (size_t i = 0; i < kids->size(); ++i) draw_subtree(s, (*kids)[i], base, xf, mod, ci != nullptr);
@@ -151,10 +192,10 @@ void draw_subtree(DrawState& s, Node* n, const Transform2D& base, const Transfor
 
 // Topmost visible control under `pos` (layer-space point of `n`'s layer).
 Control* pick_control(Node* n, Vec2 screen_pos, bool top) {
-    if (!top && dynamic_cast<CanvasLayer*>(n)) return nullptr;
-    auto* ci = dynamic_cast<CanvasItem*>(n);
+    if (!top && is_layer(n)) return nullptr;
+    CanvasItem* ci = as_item(n);
     if (ci && !ci->is_visible()) return nullptr;
-    auto* ctl = dynamic_cast<Control*>(n);
+    Control* ctl = as_ctl(n);
     if (ctl && ctl->clip_contents()) {
         Vec2 local = ctl->get_screen_transform().xform_inv(screen_pos);
         if (!ctl->has_point(local)) return nullptr;
@@ -252,11 +293,23 @@ void SceneTree::idle_point() {
 
 void SceneTree::draw(Painter& painter) {
     settle_controls(root_);
+    // Lists kept from frame to frame so drawing allocates nothing once warm (main thread only;
+    // a nested draw would take its own).
+    static std::vector<std::vector<Node*>> scratch_lists(48);
+    static std::vector<LayerRef> layer_list;
+    static bool in_draw = false;
+    std::vector<std::vector<Node*>> own_lists;
+    std::vector<LayerRef> own_layers;
+    const bool nested = in_draw;
+    if (nested) own_lists.resize(48);
+    in_draw = true;
     DrawState s;
-    s.scratch.resize(48);
+    s.scratch = nested ? &own_lists : &scratch_lists;
     s.painter = &painter;
     s.stretch = stretch_transform();
-    for (const LayerRef& layer : sorted_layers(root_)) {
+    std::vector<LayerRef>& layers = nested ? own_layers : layer_list;
+    sorted_layers(root_, layers);
+    for (const LayerRef& layer : layers) {
         Transform2D base;
         Color tint = world_tint_;
         if (layer.node == root_) {
@@ -270,6 +323,7 @@ void SceneTree::draw(Painter& painter) {
         for (Node* c : layer.node->children()) draw_subtree(s, c, base, base, tint, false);
     }
     painter.clear_clip();
+    in_draw = nested;
 }
 
 // --- groups ------------------------------------------------------------------------------------
@@ -360,10 +414,11 @@ void SceneTree::push_input(const InputEvent& e) {
 void SceneTree::notify_all(int what) { root_->propagate_notification(what); }
 
 Control* SceneTree::control_at(Vec2 pos) const {
-    auto layers = sorted_layers(root_);
+    std::vector<LayerRef> layers;
+    sorted_layers(root_, layers);
     for (size_t i = layers.size(); i-- > 0;) {
         Node* ln = layers[i].node;
-        if (auto* l = dynamic_cast<CanvasLayer*>(ln); l && !l->is_visible()) continue;
+        if (is_layer(ln) && !static_cast<CanvasLayer*>(ln)->is_visible()) continue;
         if (Control* hit = pick_control(ln, pos, true)) return hit;
     }
     return nullptr;
