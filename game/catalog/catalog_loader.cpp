@@ -1,6 +1,8 @@
 #include "game/catalog/catalog_loader.h"
 
 #include <algorithm>
+#include <cctype>
+#include <cstdlib>
 #include <map>
 #include <optional>
 #include <set>
@@ -16,6 +18,7 @@
 #include "game/catalog/special_buns.h"
 #include "game/catalog/unlock_rules.h"
 #include "game/island/island.h"
+#include "game/state/game_constants.h"
 
 namespace {
 
@@ -555,6 +558,25 @@ public:
                                    [id](const ItemPtr& r) { return r->id == id; });
             if (defined(id) && in == cat_.keepsakes.itemslist.end())
                 problem(defined(id).get(), "a bun's keepsake belongs in the keepsakes list");
+        }
+        // Every numbered bun pose ("14_0_covered") belongs to an object a bun sits at. A
+        // plant named by a special bun's rule stays a plant: the rule decides.
+        std::set<int> rule_plants(Toshi::trees.begin(), Toshi::trees.end());
+        rule_plants.insert(Poppy::flowers.begin(), Poppy::flowers.end());
+        std::set<int> pose_ids;
+        for (const auto& [key, grid] : constants::bun_spritesheet_sizes()) {
+            (void)grid;
+            if (!key.empty() && std::isdigit(static_cast<unsigned char>(key[0]))) pose_ids.insert(std::atoi(key.c_str()));
+        }
+        for (int id : pose_ids) {
+            auto rec = defined(id);
+            if (!rec)
+                cat_.problems.push_back("data/catalog: id " + std::to_string(id) +
+                                        " (a bun pose) is used by the game but never defined");
+            else if (!rec->is_item() && !rec->is_structure() && !rule_plants.count(id))
+                problem(rec.get(), "buns have poses for id " + std::to_string(id) +
+                                       ": it must be a placed item or structure, not a " +
+                                       Item_Resource::type_name(rec->type));
         }
         auto& structs = cat_.structures.structureslist;
         if (!structs.empty() && structs.front()->id != TUTORIAL_SHOP_ID)

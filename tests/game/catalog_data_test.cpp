@@ -171,12 +171,16 @@ TEST_F(BrokenCatalog, AMissingFileIsReportedAndTheRestLoads) {
     EXPECT_FALSE(cat.items.itemslist.empty());
 }
 
-TEST_F(BrokenCatalog, BadArtAndKindsAreCaught) {
+TEST_F(BrokenCatalog, BadArtKindsAndMissingPoseObjectsAreCaught) {
     json hats = read("headwear.json");
     hats["headwearlist"][0]["class"] = "Item_Resource";
     hats["headwearlist"][1]["art"] = {{"shape", "hexagon"}};
     hats["headwearlist"][2]["art"] = {{"emoji", "🎩"}, {"tint", "pink"}};
     write("headwear.json", hats);
+    json items = read("items.json");
+    auto& list = items["itemslist"];
+    list.erase(std::remove_if(list.begin(), list.end(), [](const json& e) { return e["id"] == 6; }), list.end());
+    write("items.json", items);
     Catalog cat = CatalogLoader::load(dir.path());
     const std::string all = joined(cat.problems);
     int a = hats["headwearlist"][0]["id"], b = hats["headwearlist"][1]["id"], c = hats["headwearlist"][2]["id"];
@@ -188,6 +192,7 @@ TEST_F(BrokenCatalog, BadArtAndKindsAreCaught) {
     EXPECT_TRUE(has_line(cat, "data/catalog/headwear.json: hat " + std::to_string(c) +
                                   ": art: \"tint\" must be a colour \"#rrggbb\" or \"#rrggbbaa\""))
         << all;
+    EXPECT_TRUE(has_line(cat, "data/catalog: id 6 (a bun pose) is used by the game but never defined")) << all;
 }
 
 // --- pictures -----------------------------------------------------------------------------------
