@@ -185,7 +185,9 @@ Task UI::open_big_menu(int stage, bool hats_first) {
     }
     if (UI_is_busy()) co_return;
     if (!switch_captive_UI(menu, gate.clear_modes, gate.hide_ui, gate.disable_color)) co_return;
-    // The shop's hats page and the inventory's tutorial hand are set here by their menus.
+    // Here the shop learns to open on its hats page (hats_first), and the inventory, at its
+    // first opening, links its dimmer signals and closes the menu bar's tutorial hand; both
+    // come with those menus.
     (void)hats_first;
     co_await enable_UI_element(menu);
 }

@@ -8,6 +8,9 @@
 #include "game/state/loading_screen.h"
 #include "game/ui/confirmation_menu.h"
 #include "game/ui/loading_bun.h"
+#include "game/ui/long_notification.h"
+#include "game/ui/notification.h"
+#include "game/state/web_addresses.h"
 #include "support/game_harness.h"
 #include "ui_fixture.h"
 
@@ -138,6 +141,20 @@ TEST_F(GateTest, TheQuitConfirmationIsNotAskedOverAPopup) {
     EXPECT_EQ(ui->captive_UI().size(), 1u);
 }
 
+TEST_F(GateTest, TheNewLicenceNoticeAsksToAgreeAndLinksBothPages) {
+    ui->show_new_eula();
+    seconds(0.6);
+    auto* n = dynamic_cast<LongNotification*>(top());
+    ASSERT_NE(n, nullptr);
+    EXPECT_EQ(n->title->text(), eng::tr("NEW_EULA_PRIVACY_POLICY"));
+    EXPECT_EQ(n->ok_button->label()->text(), eng::tr("UI_AGREE"));
+    std::string text = n->description->text();
+    EXPECT_NE(text.find(eng::tr("NEW_EULA_PRIVACY_POLICY_DESCR")), std::string::npos);
+    EXPECT_NE(text.find("[url=" + web::eula_url() + "]" + eng::tr("EULA") + "[/url]"), std::string::npos);
+    EXPECT_NE(text.find("[url=" + web::privacy_policy_url() + "]" + eng::tr("PRIVACY_POLICY") + "[/url]"),
+              std::string::npos);
+}
+
 // --- the back request on the island, through the whole game --------------------------------------
 
 struct QuitTest : ::testing::Test {
@@ -188,6 +205,35 @@ TEST_F(QuitTest, BackOnTheFreeIslandAsksAndYesQuits) {
     ASSERT_NE(m, nullptr);
     m->yes_button->pressed.emit();
     EXPECT_TRUE(g.tree().quit_requested());
+}
+
+TEST_F(QuitTest, NoticesWaitForTheEndOfTheLoadingScreenButDialogsDoNot) {
+    test_support::GameHarness g(dir.path());
+    LoadingScreen* ls = g.world().loading_screen;
+    UI* ui = UI::get();
+    ASSERT_TRUE(g.run_until([&] { return ls->current_page() == "age_gate" && !ls->animating(); }));
+    ui->open_long_notification("Welcome", "to the island");
+    ui->open_notification("Psst");
+    g.frames(10);
+    EXPECT_FALSE(ui->UI_is_busy());
+    ui->open_confirmation_menu({}, std::string("Sure?"), std::nullopt, {}, {});
+    g.frames(2);
+    ASSERT_TRUE(ui->is_pop_up_menu_open());
+    static_cast<ConfirmationMenu*>(ui->captive_UI().back().node.get())->no_button->pressed.emit();
+    g.frames(40);
+    ASSERT_FALSE(ui->UI_is_busy());
+
+    ls->age_slider()->set_value(12);
+    ASSERT_TRUE(g.run_until([&] { return !ls->animating(); }));
+    ls->age_confirm()->pressed.emit();
+    // The fade-out has begun but not ended: still nothing.
+    ASSERT_TRUE(g.run_until([&] { return ls->load_finished; }));
+    EXPECT_FALSE(ui->UI_is_busy());
+    ASSERT_TRUE(g.run_until([&] { return ui->UI_is_busy(); }));
+    // In the order asked: the long notice on the empty stack, the small one over it at once.
+    ASSERT_EQ(ui->captive_UI().size(), 2u);
+    EXPECT_NE(dynamic_cast<LongNotification*>(ui->captive_UI()[0].node.get()), nullptr);
+    EXPECT_NE(dynamic_cast<Notification*>(ui->captive_UI()[1].node.get()), nullptr);
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "engine/ui/controls.h"
 #include "game/island/island.h"
 #include "game/ui/confirmation_menu.h"
+#include "game/ui/loading_bun.h"
 #include "game/ui/long_notification.h"
 #include "game/ui/menu_button.h"
 #include "game/ui/screen.h"
@@ -186,6 +187,20 @@ TEST_F(ScreenshotTest, LongNoticeWithACentredPictureAndALink) {
     EXPECT_EQ(links[0].target, "https://pomelune.example/news");
     // Centred: the picture's line sits in the middle of the description.
     EXPECT_EQ(n->description->text().rfind("[center]", 0), 0u);
+}
+
+TEST_F(ScreenshotTest, SmallNoticeAndLoadingNotice) {
+    Stage s(1280, 720);
+    ASSERT_TRUE(s.ok);
+    s.ui->open_notification("Inventory full!", "Make some room first.");
+    s.frames(30);
+    s.shot("notification.png");
+    static_cast<BouncyMenu*>(s.top())->_on_ExitButton_pressed();
+    s.frames(30);
+    s.ui->open_load_notification();
+    s.frames(30);
+    s.shot("loading_notice.png");
+    EXPECT_NE(dynamic_cast<LoadingBun*>(s.top()), nullptr);
 }
 
 }  // namespace
