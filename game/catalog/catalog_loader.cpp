@@ -19,15 +19,16 @@
 #include "game/catalog/unlock_rules.h"
 #include "game/island/island.h"
 #include "game/state/game_constants.h"
+#include "game/state/tutorial.h"
 
 namespace {
 
 using json = nlohmann::json;
 
-// Ids the game itself names. The tutorial's two items and the ids of the special buns' rules
-// must exist with the kind the game expects.
-constexpr int TUTORIAL_BALL_ID = 39;
-constexpr int TUTORIAL_SHOP_ID = 20;
+// Ids the game itself names (the tutorial's two items, the special buns' rules, the bun
+// poses) must exist with the kind the game expects.
+constexpr int TUTORIAL_BALL_ID = Tutorial::TUTORIAL_BALL_ID;
+constexpr int TUTORIAL_SHOP_ID = Tutorial::TUTORIAL_SHOP_ID;
 constexpr std::size_t MIN_BUNS = 35;
 constexpr std::size_t MAX_FAVORITES = 3;
 
