@@ -15,9 +15,10 @@ namespace {
 std::atomic<std::uint64_t> g_next_texture_id{1};
 
 // GL drivers (Mesa's software GL above all) allocate and free megabytes of command memory
-// every frame. glibc hands freed heap back once its top is a few hundred KB free, so each
-// frame would fault those pages in again: measured 3x slower frames. Keep up to this much.
-constexpr int GL_HEAP_KEEP_BYTES = 64 << 20;
+// every frame (about 10 MB for the island benchmark scene). glibc hands freed heap back once
+// its top is a few hundred KB free, so each frame faulted those pages in again: frames were
+// 2-3x slower. Free heap up to this much stays; peak memory is unchanged.
+constexpr int GL_HEAP_KEEP_BYTES = 32 << 20;
 
 void keep_freed_heap_for_gl() {
 #ifdef __GLIBC__
