@@ -1,7 +1,7 @@
 // Popups drawn for real, headless, over the island: the confirmation with icon, text and
 // subtext over the dimmed world (landscape and portrait), and a long notice with a centred
 // picture and a link. The pictures are written to $POME_SCREENSHOT_DIR (default:
-// ui_screenshots/ in the test's working folder) for a look.
+// pome_ui_screenshots/ in the system's temporary folder) for a look.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -31,7 +31,8 @@ namespace {
 
 std::string shot_dir() {
     const char* env = std::getenv("POME_SCREENSHOT_DIR");
-    std::string dir = env && *env ? std::string(env) : (std::filesystem::current_path() / "ui_screenshots").string();
+    std::string dir = env && *env ? std::string(env)
+                                  : (std::filesystem::temp_directory_path() / "pome_ui_screenshots").string();
     std::filesystem::create_directories(dir);
     return dir + "/";
 }
