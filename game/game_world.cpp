@@ -7,6 +7,7 @@
 #include "engine/i18n/translation.h"
 #include "game/island/island.h"
 #include "game/state/loading_screen.h"
+#include "game/state/time.h"
 #include "game/state/tutorial.h"
 #include "game/ui/screen.h"
 #include "game/ui/ui.h"
@@ -47,8 +48,11 @@ void GameWorld::build(eng::SceneTree& tree, GameServices services, const std::st
     // The screen service sets up the canvas before any scene is laid out on it.
     screen = new Screen();
     tree.root()->add_child(screen);
+    eng::Clock* clock = services.clock;
     globals = new Globals(std::move(services));
     tree.root()->add_child(globals);
+    time = new Time(*clock);
+    tree.root()->add_child(time);
     ui = new UI();
     tree.root()->add_child(ui);
     loading_screen = new LoadingScreen(device_locale);

@@ -14,6 +14,7 @@ class LoadingScreen;
 class Island;
 class Tutorial;
 class Screen;
+class Time;
 
 // Where the game's data folder is: $POME_DATA_DIR, else the folder the build was made from.
 std::string find_data_dir();
@@ -28,6 +29,7 @@ struct GameWorld {
     Island* island = nullptr;
     Tutorial* tutorial = nullptr;
     Screen* screen = nullptr;
+    Time* time = nullptr;
 
     // `add_island` off lets a test register the island later (the chain waits for it).
     void build(eng::SceneTree& tree, GameServices services, const std::string& device_locale, bool add_island = true);

@@ -5,7 +5,7 @@
 #include "engine/core/log.h"
 #include "engine/platform/os.h"
 #include "game/game_world.h"
-#include "game/state/inert_analytics.h"
+#include "engine/platform/local_analytics.h"
 
 int main(int argc, char** argv) {
     eng::AppOptions options;
@@ -27,7 +27,7 @@ int main(int argc, char** argv) {
     }
     if (!error.empty()) eng::log_warning(error);
 
-    InertAnalytics analytics;
+    eng::LocalAnalytics analytics(app.user_dir() + "analytics_events.jsonl");
     GameServices services;
     services.clock = &app.clock();
     services.rng = &app.rng();
