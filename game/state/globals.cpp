@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "engine/audio/audio_server.h"
 #include "engine/core/deferred.h"
 #include "engine/core/log.h"
 #include "engine/core/scene_timers.h"
@@ -187,6 +188,16 @@ void Globals::remove_recursive(const std::string& path) {
     fs::remove(path, ec);
     if (ec) eng::log_error("Error removing " + path);
 }
+
+void Globals::change_audio_bgm_volume(double linear) {
+    eng::AudioServer::get().set_bus_volume_db("BGM", eng::linear_to_db(linear));
+}
+
+double Globals::get_audio_bgm_volume() { return eng::AudioServer::get().bus_volume_db("BGM"); }
+void Globals::mute_audio_sfx() { eng::AudioServer::get().set_bus_mute("SFX", true); }
+void Globals::unmute_audio_sfx() { eng::AudioServer::get().set_bus_mute("SFX", false); }
+void Globals::mute_audio_ambience() { eng::AudioServer::get().set_bus_mute("Ambience", true); }
+void Globals::unmute_audio_ambience() { eng::AudioServer::get().set_bus_mute("Ambience", false); }
 
 void Globals::analytics_log_error(const std::string& severity, const std::string& message) {
     if (!services_.analytics) return;

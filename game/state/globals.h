@@ -216,6 +216,13 @@ public:
     void analytics_log_error(const std::string& severity, const std::string& message);
     // A "Critical" error event sent from the main thread (loaders call this).
     void analytics_error_deferred(const std::string& message);
+    // Sound-bus controls for music fades and the run game (linear volume in, decibels on the bus).
+    static void change_audio_bgm_volume(double linear);
+    static double get_audio_bgm_volume();
+    static void mute_audio_sfx();
+    static void unmute_audio_sfx();
+    static void mute_audio_ambience();
+    static void unmute_audio_ambience();
     void enable_analytics();
     void disable_analytics();
     bool analytics_enabled() const;
