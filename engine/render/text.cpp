@@ -176,6 +176,18 @@ struct Fonts::Impl {
     std::unordered_map<std::uint32_t, TTF_Font*> open;  // face | outline << 4 | size << 12
     TTF_Font* emoji = nullptr;
     float emoji_height = 0;
+    std::string emoji_path;
+    bool emoji_tried = false;
+
+    // The emoji font is large and most lines have none: it opens with the first emoji.
+    TTF_Font* emoji_font() {
+        if (emoji_tried || !ttf_inited) return emoji;
+        emoji_tried = true;
+        emoji = TTF_OpenFont(emoji_path.c_str(), EMOJI_BITMAP_SIZE);
+        if (emoji) emoji_height = float(TTF_FontHeight(emoji));
+        else log_warning("Emoji font unavailable (" + emoji_path + "); emoji will show as boxes");
+        return emoji;
+    }
 
     enum Kind { PRIMARY, SECONDARY, EMOJI };
     struct Run {
@@ -231,23 +243,25 @@ struct Fonts::Impl {
         return fnt;
     }
 
-    Face pick(std::initializer_list<Face> order) {
+    // The first face of `order` that opens at `size` (faces open on first use; a broken file
+    // is passed over from then on).
+    Face pick(std::initializer_list<Face> order, int size) {
         for (Face f : order)
-            if (available[f]) return f;
+            if (available[f] && font(f, size)) return f;
         return FACE_COUNT;
     }
 
     void choose_fonts(const TextStyle& style, Layout& lay) {
         Face p, s;
         if (style.role == FontRole::DISPLAY) {
-            p = pick({FACE_DISPLAY, FACE_BODY_BOLD, FACE_BODY, FACE_FALLBACK_BOLD, FACE_FALLBACK});
-            s = pick({FACE_FALLBACK_BOLD, FACE_FALLBACK});
+            p = pick({FACE_DISPLAY, FACE_BODY_BOLD, FACE_BODY, FACE_FALLBACK_BOLD, FACE_FALLBACK}, style.size);
+            s = pick({FACE_FALLBACK_BOLD, FACE_FALLBACK}, style.size);
         } else if (style.bold) {
-            p = pick({FACE_BODY_BOLD, FACE_BODY, FACE_DISPLAY, FACE_FALLBACK_BOLD, FACE_FALLBACK});
-            s = pick({FACE_FALLBACK_BOLD, FACE_FALLBACK});
+            p = pick({FACE_BODY_BOLD, FACE_BODY, FACE_DISPLAY, FACE_FALLBACK_BOLD, FACE_FALLBACK}, style.size);
+            s = pick({FACE_FALLBACK_BOLD, FACE_FALLBACK}, style.size);
         } else {
-            p = pick({FACE_BODY, FACE_BODY_BOLD, FACE_DISPLAY, FACE_FALLBACK, FACE_FALLBACK_BOLD});
-            s = pick({FACE_FALLBACK, FACE_FALLBACK_BOLD});
+            p = pick({FACE_BODY, FACE_BODY_BOLD, FACE_DISPLAY, FACE_FALLBACK, FACE_FALLBACK_BOLD}, style.size);
+            s = pick({FACE_FALLBACK, FACE_FALLBACK_BOLD}, style.size);
         }
         lay.primary_face = p;
         lay.secondary_face = s;
@@ -281,7 +295,7 @@ struct Fonts::Impl {
                 else if (next == VS16 && c > 0x7F) emoji_start = true;
                 else if (is_keycap_base(c) && (next == KEYCAP || (next == VS16 && i + 2 < n && cps[i + 2] == KEYCAP)))
                     emoji_start = true;
-                else if (!in_text && c > 0x7F && c != VS16 && c != ZWJ && has(emoji, c)) emoji_start = true;
+                else if (!in_text && c > 0x7F && c != VS16 && c != ZWJ && has(emoji_font(), c)) emoji_start = true;
             }
             if (emoji_start) {
                 // One cluster: base, modifiers, and anything joined by ZWJ stays in one run.
@@ -330,6 +344,7 @@ struct Fonts::Impl {
     int run_width(const Run& r, const Layout& lay) {
         int w = 0, h = 0;
         if (r.kind == EMOJI) {
+            TTF_Font* emoji = emoji_font();
             if (!emoji) return r.clusters * placeholder_advance(lay.height);
             if (TTF_SizeUTF8(emoji, r.text.c_str(), &w, &h) != 0) return 0;
             return int(std::lround(float(w) * emoji_scale(lay.height)));
@@ -378,6 +393,7 @@ struct Fonts::Impl {
         for (const Run& r : lay.runs) {
             if (r.text.empty()) continue;
             if (r.kind == EMOJI) {
+                TTF_Font* emoji = emoji_font();
                 if (!emoji) {
                     int adv = placeholder_advance(lay.height);
                     for (int k = 0; k < r.clusters; ++k) placeholder_box(colored, o + r.x + k * adv, o, adv, lay.height);
@@ -440,6 +456,7 @@ struct Fonts::Impl {
         open.clear();
         if (emoji) TTF_CloseFont(emoji);
         emoji = nullptr;
+        emoji_tried = false;
     }
 };
 
@@ -458,15 +475,21 @@ bool Fonts::init(Renderer* renderer, std::string* error, const std::string& font
     m.ttf_inited = true;
 
     std::string tried;
-    bool any = false;
     for (int f = 0; f < FACE_COUNT; ++f) {
         m.paths[f] = find_font(FACE_FILES[f], font_dir);
         m.available[f] = file_exists(m.paths[f]);
-        // Opening one size now tells a broken file from a good one.
-        if (m.available[f] && !m.font(Face(f), 20)) m.available[f] = false;
-        if (m.available[f]) {
-            any = true;
-        } else {
+        if (!m.available[f]) {
+            log_warning("Font missing: " + m.paths[f]);
+            tried += (tried.empty() ? "" : ", ") + m.paths[f];
+        }
+    }
+    // Faces open when text first needs them (start-up reads one file, not six); opening the
+    // first one now tells whether any text can be drawn at all.
+    bool any = false;
+    for (int f = 0; f < FACE_COUNT && !any; ++f) {
+        if (!m.available[f]) continue;
+        any = m.font(Face(f), 20) != nullptr;
+        if (!any) {
             log_warning("Font missing: " + m.paths[f]);
             tried += (tried.empty() ? "" : ", ") + m.paths[f];
         }
@@ -477,12 +500,11 @@ bool Fonts::init(Renderer* renderer, std::string* error, const std::string& font
         return false;
     }
 
-    std::string emoji_path = find_font(EMOJI_FILE, font_dir);
-    if (file_exists(emoji_path)) m.emoji = TTF_OpenFont(emoji_path.c_str(), EMOJI_BITMAP_SIZE);
-    if (m.emoji) {
-        m.emoji_height = float(TTF_FontHeight(m.emoji));
-    } else {
-        log_warning("Emoji font unavailable (" + emoji_path + "); emoji will show as boxes");
+    m.emoji_path = find_font(EMOJI_FILE, font_dir);
+    m.emoji_tried = false;
+    if (!file_exists(m.emoji_path)) {
+        m.emoji_tried = true;
+        log_warning("Emoji font unavailable (" + m.emoji_path + "); emoji will show as boxes");
     }
     return true;
 }
@@ -497,7 +519,7 @@ void Fonts::shutdown() {
     m.renderer = nullptr;
 }
 
-bool Fonts::has_emoji_font() const { return impl_->emoji != nullptr; }
+bool Fonts::has_emoji_font() const { return impl_->emoji_font() != nullptr; }
 
 std::size_t Fonts::cached_lines() const { return impl_->lru.size(); }
 
