@@ -60,7 +60,7 @@ const char* USAGE =
     "  --screenshot FILE            PNG of the last frame (drawn again after measuring)\n"
     "  --textures DIR               folder of tree/rock/house/flower/bun.png\n"
     "  --write-textures DIR         write the five pictures to DIR and exit\n"
-    "  --split                      also print the mean process / draw / present split\n"
+    "  --split                      also print where frames and start-up go, and the copy cache\n"
     "  --log                        keep the engine's log lines on stdout\n";
 
 bool parse(int argc, char** argv, Options* o) {
@@ -262,16 +262,17 @@ int main(int argc, char** argv) {
                         config.c_str(), s.size(), sum / n, percentile(s, 50), percentile(s, 95), percentile(s, 99),
                         s.back(), startup, double(ru.ru_maxrss) / 1024.0, cpu,
                         wall > 0 ? 100.0 * cpu / wall : 0.0, renderer.driver_name().c_str());
-            if (opt.split)
+            if (opt.split) {
+                // Where a frame goes (draw is what the tree and painter issue; with SDL's
+                // batching on, the renderer's work moves into present), where start-up went,
+                // and what the painter's copy cache holds.
+                const eng::PainterStats ps = painter.stats();
                 std::printf("ours %s split: process=%.3f draw=%.3f present=%.3f (ms a frame, measured frames)\n",
                             config.c_str(), split[0] / n, split[1] / n, split[2] / n);
-            if (opt.split)
                 std::printf("ours %s start-up: exec=%lld renderer=%.1f fonts=%.1f scene=%.1f first_frame=%.1f (ms)\n",
                             config.c_str(), t0_env ? main_epoch - std::atoll(t0_env) : -1LL,
                             ms_between(started, marks[0]), ms_between(marks[0], marks[1]),
                             ms_between(marks[1], marks[2]), ms_between(marks[2], marks[3]));
-            if (opt.split) {
-                const eng::PainterStats ps = painter.stats();
                 std::printf("ours %s copies: made=%llu held=%zu bytes=%zu hits=%llu\n", config.c_str(),
                             (unsigned long long)ps.tint_copies_made, ps.tint_cache_size, ps.tint_cache_bytes,
                             (unsigned long long)ps.tint_cache_hits);

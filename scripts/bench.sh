@@ -12,7 +12,8 @@
 #           textures once: its fastest form of the same picture). Default: sw-off+pretint gles2
 # Env: BUILD_DIR (default <repo>/build-bench, built Release), YARDSTICK (its run.sh),
 #      BENCH_OUT (default /tmp/island-bench.out: logs, GNU time files, screenshots).
-# Needs xvfb-run, xauth and GNU time (installed from Debian's packages when missing).
+# Needs xvfb-run, xauth and GNU time (installed from Debian's packages when missing, through
+# sudo when not root).
 set -euo pipefail
 repo="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${BUILD_DIR:-$repo/build-bench}"
@@ -28,7 +29,9 @@ command -v xauth >/dev/null || missing+=(xauth)
 [ -x /usr/bin/time ] || missing+=(time)
 if [ ${#missing[@]} -gt 0 ]; then
   echo "installing ${missing[*]}" >&2
-  apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}" >/dev/null
+  sudo_=(); [ "$(id -u)" = 0 ] || sudo_=(sudo)
+  "${sudo_[@]}" apt-get update -qq
+  "${sudo_[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}" >/dev/null
 fi
 [ -f "$yardstick" ] || { echo "no yardstick at $yardstick (set YARDSTICK)" >&2; exit 2; }
 
