@@ -5,6 +5,7 @@
 // One instance, created before any scene; every system reads it.
 
 #include <cstdint>
+#include <limits>
 #include <map>
 #include <memory>
 #include <optional>
@@ -199,8 +200,17 @@ public:
     // ==== focus, back and quit (game/state/globals_focus.cpp) ====
     // The loading screen has started its fade-out.
     bool load_finished() const;
-    // Ends the game (the yes of the quit confirmation).
+    // Ends the game (the yes of the quit confirmation) after saving every record.
     eng::Task quit_game();
+    // Seconds since the epoch of the last focus loss and return; infinity before the first.
+    double focus_out_timestamp = std::numeric_limits<double>::infinity();
+    double focus_in_timestamp = std::numeric_limits<double>::infinity();
+    // The window is out of focus now.
+    bool is_focus_out() const;
+    // Out of focus now, or the last absence lasted more than 90 seconds.
+    bool player_was_away() const;
+    void on_focus_out();
+    void on_focus_in();
     // The system's back and quit requests: the quit confirmation, once loading is over and
     // while no screen is open.
     void _notification(int what) override;

@@ -1,27 +1,80 @@
-// Globals: the system's back and quit requests, and quitting.
+// Globals: focus changes, the system's back and quit requests, and quitting.
+#include <cmath>
+
 #include "engine/core/log.h"
 #include "engine/scene/scene_tree.h"
 #include "game/state/globals.h"
 #include "game/ui/ui.h"
 
+namespace {
+constexpr double AWAY_SECONDS = 90.0;
+
+std::string stamp(double t) {
+    if (std::isinf(t)) return "inf";
+    return std::to_string(static_cast<long long>(t));
+}
+}  // namespace
+
 void Globals::_notification(int what) {
-    if (what == eng::NOTIFICATION_WM_QUIT_REQUEST || what == eng::NOTIFICATION_WM_GO_BACK_REQUEST) {
-        // Neither request ends the game by itself; the player confirms first.
-        if (load_finished()) {
-            eng::log_info("go back request");
-            UI* ui = UI::get();
-            // An open screen answers the back request itself.
-            if (ui && !ui->UI_is_busy()) ui->open_quit_confirmation_menu();
-        }
+    switch (what) {
+        case eng::NOTIFICATION_WM_QUIT_REQUEST:
+        case eng::NOTIFICATION_WM_GO_BACK_REQUEST:
+            // Neither request ends the game by itself; the player confirms first.
+            if (load_finished()) {
+                eng::log_info("go back request");
+                UI* ui = UI::get();
+                // An open screen answers the back request itself.
+                if (ui && !ui->UI_is_busy()) ui->open_quit_confirmation_menu();
+            }
+            break;
+        case eng::NOTIFICATION_WM_FOCUS_OUT:
+            on_focus_out();
+            break;
+        case eng::NOTIFICATION_WM_FOCUS_IN:
+            on_focus_in();
+            break;
+        default:
+            break;
     }
     Loadable::_notification(what);
 }
 
+bool Globals::is_focus_out() const {
+    if (std::isinf(focus_out_timestamp)) return false;
+    // Before the first return, a loss means out of focus now.
+    if (std::isinf(focus_in_timestamp)) return true;
+    return focus_out_timestamp > focus_in_timestamp;
+}
+
+bool Globals::player_was_away() const {
+    if (is_focus_out()) return true;
+    if (std::isinf(focus_out_timestamp) || std::isinf(focus_in_timestamp)) return false;
+    return focus_in_timestamp - focus_out_timestamp > AWAY_SECONDS;
+}
+
+void Globals::on_focus_out() {
+    focus_out_timestamp = clock().unix_time();
+    eng::log_info("window focus out " + stamp(focus_out_timestamp));
+    if (load_stage() == CLOUD_REQUEST_SHOW_SNAPSHOTS) set_load_stage(CLOUD_SHOWING_SNAPSHOTS);
+}
+
+void Globals::on_focus_in() {
+    focus_in_timestamp = clock().unix_time();
+    eng::log_info("window focus in " + stamp(focus_in_timestamp));
+    eng::log_info("focus out timestamp: " + stamp(focus_out_timestamp) +
+                  " focus in timestamp: " + stamp(focus_in_timestamp));
+    if (!std::isinf(focus_out_timestamp) && focus_in_timestamp < focus_out_timestamp) {
+        eng::log_info("Player traveled back in time, focus out timestamp is farther ahead in time, resetting...");
+        focus_out_timestamp = focus_in_timestamp;
+    }
+    game_focus_in.emit();
+    // The sign-in retry and the saved-games list need the games service, which the desktop lacks.
+}
+
 eng::Task Globals::quit_game() {
     eng::log_info("saving...");
-    // Writing every record (save_game) belongs here, before the tree quits; it waits for the
-    // loaders first, so quitting stays a coroutine.
+    // save_game joins here once the save files exist.
+    co_await eng::next_idle();
     eng::log_info("quitting");
     if (eng::SceneTree* t = tree()) t->quit(0);
-    co_return;
 }
