@@ -205,6 +205,16 @@ void Globals::analytics_log_error(const std::string& severity, const std::string
     services_.analytics->add_error_event(severity, message);
 }
 
+void Globals::analytics_design_event(const std::string& event_id) {
+    if (services_.analytics) services_.analytics->add_design_event(event_id);
+}
+
+void Globals::analytics_reward_event(const std::string& currency, int amount, const std::string& item_type,
+                                     const std::string& item_id) {
+    if (services_.analytics)
+        services_.analytics->add_resource_event(eng::ResourceFlow::SOURCE, currency, amount, item_type, item_id);
+}
+
 void Globals::analytics_error_deferred(const std::string& message) {
     eng::call_deferred(this, [this, message]() { analytics_log_error("Critical", message); });
 }

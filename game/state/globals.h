@@ -5,9 +5,11 @@
 // One instance, created before any scene; every system reads it.
 
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -22,6 +24,11 @@
 
 class Island;
 class Tutorial;
+class IslandSave;
+class Bun_Resource;
+namespace eng {
+class Record;
+}
 
 // What Globals needs from outside: injected, so tests run in a temporary folder with a
 // fixed clock and random source.
@@ -150,6 +157,7 @@ public:
     std::shared_ptr<class PostTutorial> post_tutorial() const { return post_tutorial_; }
     // None deletes "PostTutorial.res" (a missing file is no error), then stores.
     void set_post_tutorial(std::shared_ptr<PostTutorial> record);
+    std::shared_ptr<class IslandSave> island_save;
     std::shared_ptr<class Wallet> wallet;
     std::shared_ptr<class ShopStock> shop_stock;
     std::shared_ptr<class Inventory_Resource> inventory;
@@ -157,19 +165,121 @@ public:
     std::shared_ptr<class Achievements_Resource> achievements;
     std::shared_ptr<class RunGameSave> rungame_save;
     std::shared_ptr<class News> news_save;
+    // The island fills its record here (`save` of the island) once it can; until then
+    // save_island writes the record as it was loaded.
+    std::function<void(IslandSave&)> island_save_filler;
 
     // Saves one record at the end of the frame; any thread may ask. Every request writes
     // once (requests are not merged). Records: "wallet", "shop_stock", "settings",
-    // "inventory", "photo_album", "achievements", "rungame", "news", "post_tutorial".
+    // "inventory", "photo_album", "achievements", "rungame", "news", "post_tutorial",
+    // "island", "timestamp", "bun_data".
     void request_save(const std::string& record);
     // Saves it now (main thread). Each save is noted in save_requests.
     void save_now(const std::string& record);
-    std::string post_tutorial_path() const { return save_dir() + "PostTutorial.res"; }
     // Lets the catalogue's lookups answer from these records (set once, at creation).
     void connect_record_lookups();
 
+    // Paths in the per-user data folder.
+    std::string post_tutorial_path() const { return save_dir() + "PostTutorial.res"; }
+    std::string island_save_path() const { return save_dir() + "Island.res"; }
+    std::string wallet_save_path() const { return save_dir() + "Wallet.res"; }
+    std::string shop_save_path() const { return save_dir() + "ShopStock.res"; }
+    std::string achievements_save_path() const { return save_dir() + "Achievements.res"; }
+    std::string rungame_save_path() const { return save_dir() + "RunGameSave.res"; }
+    std::string news_save_path() const { return save_dir() + "News.res"; }
+    std::string inventory_save_dir() const { return save_dir() + "Inventory/"; }
+    std::string inventory_save_path() const { return inventory_save_dir() + "Inventory.res"; }
+    std::string inventory_items_dir() const { return inventory_save_dir() + "Items/"; }
+    std::string inventory_plants_dir() const { return inventory_save_dir() + "Plants/"; }
+    std::string inventory_structures_dir() const { return inventory_save_dir() + "Structures/"; }
+    std::string inventory_headwear_dir() const { return inventory_save_dir() + "Headwear/"; }
+    // A complete copy of the inventory with its quantities, present only while a save of
+    // the inventory's files is under way (or was cut short): the next start reads it first.
+    std::string inventory_journal_path() const { return inventory_save_dir() + "Inventory.journal"; }
+    std::string photo_album_dir_path() const { return save_dir() + "PhotoAlbum/"; }
+    std::string photo_album_save_path() const { return photo_album_dir_path() + "PhotoAlbum.res"; }
+    std::string photo_album_images_path() const { return photo_album_dir_path() + "Images/"; }
+    std::string buns_save_dir() const { return save_dir() + "Buns/"; }
+    std::string bun_dir(const Bun_Resource& bun) const;
+    std::string bun_save_path(const Bun_Resource& bun) const;
+    std::string pictures_dir() const { return services_.user_dir + "Pictures/"; }
+    std::string tmp_dir() const { return services_.user_dir + "tmp/"; }
+    // The game's default records ("Wallet.res" and so on, in data/defaults/).
+    std::string default_record_path(const std::string& file) const { return services_.data_dir + "defaults/" + file; }
+
+    // Reads a record file; a failure is logged and, with the analytics service, sent as a
+    // "Critical" error "Unable to load: <path>" from the main thread. Any thread.
+    bool log_load(eng::Record& record, const std::string& path);
+    // A file that exists but did not load is kept beside itself ("Wallet.res.corrupt") before
+    // a default takes its place. Returns the copy's path, or "" when nothing was moved.
+    std::string keep_damaged_file(const std::string& path);
+
+    // The saves: each writes through a temporary file in the same folder and renames it over
+    // the old file, and does nothing when its record or its load stage is not there yet
+    // (the request is dropped). A failed write is logged and leaves the old file; the result
+    // says whether the file was written.
+    bool save_island();
+    bool save_post_tutorial();
+    bool save_inventory();
+    bool save_wallet();
+    bool save_shop_stock();
+    bool save_achievements();
+    bool save_rungame();
+    bool save_news();
+    // Every record in the fixed order (timestamp, island, buns, inventory, wallet, player
+    // album, shop stock, settings, achievements), once Globals, the menu loader and the island
+    // have loaded and older saver jobs have landed; nothing at all during the tutorial.
+    eng::Task save_game();
+    // Text copies of the island, inventory, shop stock, achievements and wallet in "tmp/"
+    // for problem reports; remove_text_saves deletes the folder.
+    bool dump_text_saves();
+    void remove_text_saves();
+
+    // Writes on the saver thread: one worker takes the requests first in, first out, so the
+    // file always ends with the newest state asked for. The job writes a copy taken now.
+    enum class SaverOp : int {
+        BUN_DATA_SINGLE = 0,
+        BUN_DATA = 1,
+        BUN_PHOTOS = 2,
+        BUN_PHOTOS_SINGLE = 3,
+        PHOTO_ALBUM = 4,
+        ISLAND = 5,  // no job
+    };
+    void saver_thread_start(SaverOp op, std::optional<int> bun_id = std::nullopt);
+    // The same jobs on the calling (main) thread, after the queued ones.
+    bool save_bun_data();
+    bool save_bun_data_single(int bun_id);
+    bool save_bun_photos();
+    bool save_bun_photos_single(int bun_id);
+    bool save_photo_album();
+    // Saver jobs queued or being written.
+    bool saves_pending() const;
+    // Completes (main thread) once every queued saver job has been written.
+    eng::Task wait_for_pending_saves();
+    std::mutex& saver_mutex();
+
 private:
     std::shared_ptr<PostTutorial> post_tutorial_;
+    class Saver* saver_ = nullptr;
+
+    struct AlbumCopy;
+    struct BunCopy;
+    void load_first_stage_records();
+    void load_inventory_stage();
+    void load_photo_album_stage();
+    void load_bun_stage();
+    void load_last_records();
+    // Loads `record` from `path` when the file exists; false (damaged file kept aside) when
+    // it does not load.
+    bool load_record(eng::Record& record, const std::string& path, bool logged);
+    // The shipped default of that file name into `record`.
+    void load_default_record(eng::Record& record, const std::string& file);
+    void request_default_write(std::shared_ptr<eng::Record> record, const std::string& path);
+    std::shared_ptr<AlbumCopy> copy_album(const PhotoAlbum_Resource& album, const std::string& dir, bool bun) const;
+    std::vector<BunCopy> copy_buns(std::optional<int> bun_id) const;
+    void push_saver_job(const std::string& what, std::function<bool()> write);
+    void saver_job_finished(bool written);
+    bool run_now(std::function<bool()> write);
 
 public:
     // ==== end player records ====
@@ -224,6 +334,11 @@ public:
     // "Error removing <path>" when the folder cannot be opened.
     static void remove_recursive(const std::string& path);
     void analytics_log_error(const std::string& severity, const std::string& message);
+    // The game's design and resource events (no consent test here: the service's submission
+    // switch decides whether they leave the device).
+    void analytics_design_event(const std::string& event_id);
+    void analytics_reward_event(const std::string& currency, int amount, const std::string& item_type,
+                                const std::string& item_id);
     // A "Critical" error event sent from the main thread (loaders call this).
     void analytics_error_deferred(const std::string& message);
     // Sound-bus controls for music fades and the run game (linear volume in, decibels on the bus).
