@@ -204,7 +204,8 @@ TEST_F(QuitTest, BackOnTheFreeIslandAsksAndYesQuits) {
     m = quit_confirmation();
     ASSERT_NE(m, nullptr);
     m->yes_button->pressed.emit();
-    EXPECT_TRUE(g.tree().quit_requested());
+    // Quitting saves first, so the game ends a little later.
+    EXPECT_TRUE(g.run_until([&] { return g.tree().quit_requested(); }));
 }
 
 TEST_F(QuitTest, NoticesWaitForTheEndOfTheLoadingScreenButDialogsDoNot) {
