@@ -48,11 +48,11 @@ bool Renderer::init(const RendererOptions& options, std::string* error) {
     shutdown();
     headless_ = options.headless;
 
-    if (headless_) {
-        if (!SDL_WasInit(SDL_INIT_VIDEO)) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
-        // Keep the window framebuffer a plain surface; no hidden GL context behind it.
-        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    }
+    if (headless_ && !SDL_WasInit(SDL_INIT_VIDEO)) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    // Keep the window framebuffer a plain surface; no hidden GL context behind it. Only the
+    // software renderer draws into it: shown through GL, it cost the desktop software fallback
+    // 4 ms a frame and 100 MB. GL renderers never use it.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         if (error)
             *error = std::string("No display available (SDL: ") + SDL_GetError() +
