@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Times the island scene through the engine (bench/island_bench) against the same scene in
 # plain SDL2 (the yardstick in ../shared/bench/yardstick), back to back and alternating, and
-# prints every run's line and the ratio ours / yardstick per field.
+# prints every run's line, the ratio ours / yardstick per field for each round, and the median
+# of those ratios over the rounds (one run disturbed by the rest of the machine moves it little).
 #
 # Usage: scripts/bench.sh [ROUNDS] [CONFIG...]
 #   ROUNDS  alternating rounds, each one yardstick run then one of ours per config (default 3)
@@ -76,17 +77,25 @@ ours_line() {
 }
 
 FIELDS=(frames mean p50 p95 p99 max startup_ms peak_rss_mb cpu_s cpu_pct)
-ratio_line() {  # $1 label, $2 ours line(s), $3 yardstick line(s): ratio of the per-field means
+ratio_line() {  # $1 label, $2 ours line, $3 yardstick line
   local text="$1" f o y
   for f in "${FIELDS[@]}"; do
-    o="$(grep -o " $f=[^ ]*" <<<"$2" | cut -d= -f2 | awk '{s += $1; n++} END {if (n) printf "%.6f", s / n}')"
-    y="$(grep -o " $f=[^ ]*" <<<"$3" | cut -d= -f2 | awk '{s += $1; n++} END {if (n) printf "%.6f", s / n}')"
+    o="$(field "$f" "$2")"; y="$(field "$f" "$3")"
     text+=" $f=$(awk -v o="$o" -v y="$y" 'BEGIN {if (o == "" || y == "" || y + 0 == 0) print "n/a"; else printf "%.2f", o / y}')"
   done
   echo "$text"
 }
+median_line() {  # $1 label, $2 ratio lines of the rounds
+  local text="$1" f
+  for f in "${FIELDS[@]}"; do
+    text+=" $f=$(grep -o " $f=[0-9.]*" <<<"$2" | cut -d= -f2 | sort -g |
+      awk '{v[NR] = $1} END {if (!NR) print "n/a"; else if (NR % 2) printf "%.2f", v[(NR + 1) / 2];
+                              else printf "%.2f", (v[NR / 2] + v[NR / 2 + 1]) / 2}')"
+  done
+  echo "$text"
+}
 
-declare -A all_ours all_yard
+declare -A ratios
 for cfg in "${configs[@]}"; do
   base="${cfg%+pretint}"
   ours_once "$base" "$out/ours_$base.prime.log" "$out/ours_$base.prime.time" --warmup 5 --frames 5 || true
@@ -101,14 +110,13 @@ for round in $(seq 1 "$rounds"); do
     ours_once "$base" "$log" "$tf" --screenshot "$out/shot_ours_$base.png" || true
     if oline="$(ours_line "$log" "$tf")"; then echo "$oline"; else oline=""; echo "ours $base: FAILED (see $log)"; fi
     if [[ "$yline" == *"frames="* && -n "$oline" ]]; then
-      ratio_line "ratio $base round $round (ours / yardstick $cfg):" "$oline" "$yline"
-      all_ours[$cfg]+="$oline"$'\n'
-      all_yard[$cfg]+="$yline"$'\n'
+      r="$(ratio_line "ratio $base round $round (ours / yardstick $cfg):" "$oline" "$yline")"
+      echo "$r"
+      ratios[$cfg]+="${r#*:}"$'\n'
     fi
   done
 done
 for cfg in "${configs[@]}"; do
-  [ -n "${all_ours[$cfg]:-}" ] || continue
-  ratio_line "ratio ${cfg%+pretint} over $rounds rounds (mean of ours / mean of yardstick $cfg):" \
-    "${all_ours[$cfg]}" "${all_yard[$cfg]}"
+  [ -n "${ratios[$cfg]:-}" ] || continue
+  median_line "ratio ${cfg%+pretint} median of $rounds rounds (ours / yardstick $cfg):" "${ratios[$cfg]}"
 done
