@@ -59,8 +59,7 @@ static bool write_all(int fd, const char* data, size_t size) {
 }
 
 static bool write_atomic_raw(const std::string& path, const char* data, size_t size, std::string* error,
-                             const std::string& suffix) {
-    std::string tmp = path + suffix;
+                             const std::string& tmp) {
     int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) {
         if (error) *error = "cannot create " + tmp + ": " + std::strerror(errno);
@@ -95,12 +94,18 @@ static bool write_atomic_raw(const std::string& path, const char* data, size_t s
 
 bool write_file_atomic(const std::string& path, const std::string& data, std::string* error,
                        const std::string& temp_suffix) {
-    return write_atomic_raw(path, data.data(), data.size(), error, temp_suffix);
+    return write_atomic_raw(path, data.data(), data.size(), error, path + temp_suffix);
 }
 
 bool write_file_atomic(const std::string& path, const std::vector<std::uint8_t>& data, std::string* error,
                        const std::string& temp_suffix) {
-    return write_atomic_raw(path, reinterpret_cast<const char*>(data.data()), data.size(), error, temp_suffix);
+    return write_atomic_raw(path, reinterpret_cast<const char*>(data.data()), data.size(), error,
+                            path + temp_suffix);
+}
+
+bool write_file_via(const std::string& path, const std::string& temp_path, const std::vector<std::uint8_t>& data,
+                    std::string* error) {
+    return write_atomic_raw(path, reinterpret_cast<const char*>(data.data()), data.size(), error, temp_path);
 }
 
 bool remove_file(const std::string& path, std::string* error) {

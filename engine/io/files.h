@@ -19,6 +19,9 @@ bool write_file_atomic(const std::string& path, const std::string& data, std::st
                        const std::string& temp_suffix = ".tmp");
 bool write_file_atomic(const std::string& path, const std::vector<std::uint8_t>& data, std::string* error = nullptr,
                        const std::string& temp_suffix = ".tmp");
+// The same through a temporary file of the caller's choosing (in the same folder).
+bool write_file_via(const std::string& path, const std::string& temp_path, const std::vector<std::uint8_t>& data,
+                    std::string* error = nullptr);
 // A missing file is not an error.
 bool remove_file(const std::string& path, std::string* error = nullptr);
 std::string parent_dir(const std::string& path);

@@ -28,6 +28,7 @@ struct FieldType::Node {
     bool bounded = false;
     std::int64_t min = 0, max = 0;
     std::vector<std::pair<std::string, FieldType>> keys;
+    std::vector<std::pair<std::string, FieldType>> optional_keys;
     std::vector<SchemaField> schema;
 };
 
@@ -175,6 +176,13 @@ bool decode(const FieldType& t, const Value& in, Value* out, std::string* why, c
                 if (!decode(type, *it, &item, why, at)) return false;
                 entry[key] = std::move(item);
             }
+            for (const auto& [key, type] : n.optional_keys) {
+                auto it = in.find(key);
+                if (it == in.end()) continue;
+                Value item;
+                if (!decode(type, *it, &item, why, where + "[\"" + key + "\"]")) return false;
+                entry[key] = std::move(item);
+            }
             *out = std::move(entry);
             return true;
         }
@@ -240,6 +248,8 @@ Value encode(const FieldType& t, const Value& v) {
             if (!v.is_object()) return v;
             Value out = v;
             for (const auto& [key, type] : n.keys)
+                if (auto it = v.find(key); it != v.end()) out[key] = encode(type, *it);
+            for (const auto& [key, type] : n.optional_keys)
                 if (auto it = v.find(key); it != v.end()) out[key] = encode(type, *it);
             return out;
         }
@@ -332,6 +342,15 @@ FieldType FieldType::entry(std::vector<std::pair<std::string, FieldType>> keys) 
     Node n;
     n.kind = Node::ENTRY;
     n.keys = std::move(keys);
+    return make(std::move(n));
+}
+
+FieldType FieldType::entry(std::vector<std::pair<std::string, FieldType>> keys,
+                           std::vector<std::pair<std::string, FieldType>> optional_keys) {
+    Node n;
+    n.kind = Node::ENTRY;
+    n.keys = std::move(keys);
+    n.optional_keys = std::move(optional_keys);
     return make(std::move(n));
 }
 

@@ -49,6 +49,9 @@ public:
     static FieldType dict(const FieldType& value, bool integer_keys = false);
     // A dictionary with exactly these keys (extra keys are ignored, a missing one fails).
     static FieldType entry(std::vector<std::pair<std::string, FieldType>> keys);
+    // The same, plus keys that may be missing (checked when present).
+    static FieldType entry(std::vector<std::pair<std::string, FieldType>> keys,
+                           std::vector<std::pair<std::string, FieldType>> optional_keys);
     // The inner type or none.
     static FieldType nullable(const FieldType& inner);
     // A record stored inside another; its missing fields take their defaults too.

@@ -32,3 +32,14 @@ bool BunSave::load(const nlohmann::json& in, std::string* error) {
     headwear = in["headwear"].get<std::vector<int>>();
     return true;
 }
+
+void BunSave::declare_fields(eng::RecordFields& f) const {
+    using eng::FieldType;
+    using eng::Value;
+    f.member("friendship_points", FieldType::integer(), 0, &BunSave::friendship_points);
+    f.member("resident", FieldType::boolean(), false, &BunSave::resident);
+    f.member("visits", FieldType::integer(), 0, &BunSave::visits);
+    f.member("seen", FieldType::integer(0, 1), 0, &BunSave::seen);
+    f.member("seen_favorites", FieldType::list(FieldType::integer()), Value::array(), &BunSave::seen_favorites);
+    f.member("headwear", FieldType::list(FieldType::integer()), Value::array(), &BunSave::headwear);
+}

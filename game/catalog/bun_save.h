@@ -7,7 +7,10 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-class BunSave {
+#include "engine/io/record.h"
+
+// Also a stored record: a bun's file in "Buns/" holds one.
+class BunSave : public eng::Record {
 public:
     int friendship_points = 0;
     bool resident = false;
@@ -21,4 +24,7 @@ public:
     void save(nlohmann::json& out) const;
     // False with the reason when `in` lacks a field or holds the wrong kind of value.
     bool load(const nlohmann::json& in, std::string* error);
+
+    std::string record_type() const override { return "BunSave"; }
+    void declare_fields(eng::RecordFields& fields) const override;
 };

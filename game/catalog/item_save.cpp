@@ -12,3 +12,7 @@ bool ItemSave::load(const nlohmann::json& in, std::string* error) {
     quantity = in["quantity"].get<int>();
     return true;
 }
+
+void ItemSave::declare_fields(eng::RecordFields& f) const {
+    f.member("quantity", eng::FieldType::integer(), 1, &ItemSave::quantity);
+}

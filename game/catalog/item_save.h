@@ -6,7 +6,10 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-class ItemSave {
+#include "engine/io/record.h"
+
+// Also a stored record: a slot file holds one.
+class ItemSave : public eng::Record {
 public:
     int quantity = 1;
 
@@ -14,4 +17,7 @@ public:
     void save(nlohmann::json& out) const;
     // False with the reason when `in` is not an item save.
     bool load(const nlohmann::json& in, std::string* error);
+
+    std::string record_type() const override { return "ItemSave"; }
+    void declare_fields(eng::RecordFields& fields) const override;
 };

@@ -12,10 +12,12 @@
 #include "engine/core/scene_timers.h"
 #include "engine/i18n/translation.h"
 #include "engine/io/files.h"
+#include "engine/io/record.h"
 #include "engine/platform/os.h"
 #include "engine/scene/scene_tree.h"
 #include "game/island/island.h"
 #include "game/state/loading_screen.h"
+#include "game/state/saver.h"
 #include "game/state/tutorial.h"
 #include "game/ui/ui.h"
 
@@ -36,6 +38,7 @@ Globals::Globals(GameServices services) : Loadable("Globals"), services_(std::mo
     g_globals = this;
     connect_record_lookups();
     cloud_save_timer = add<eng::Timer>("CloudSaveTimer", 120.0, false);
+    saver_ = add<Saver>();
     if (services_.analytics) services_.analytics->set_enabled_event_submission(false);
 }
 
@@ -85,14 +88,6 @@ void Globals::request_save_settings() {
     request_save("settings");
 }
 
-void Globals::save_settings() {
-    if (!settings_) return;
-    std::string err;
-    eng::make_dirs(save_dir());
-    if (!eng::write_file_atomic(settings_path(), settings_->to_text(), &err, ".tmp.res"))
-        eng::log_error("save_settings: " + err);
-}
-
 void Globals::load_timestamp() {
     auto text = eng::read_file(timestamp_path());
     if (!text) {
@@ -108,11 +103,12 @@ void Globals::load_timestamp() {
     save_timestamp = v;
 }
 
-void Globals::save_timestamp_now() {
+bool Globals::save_timestamp_now() {
     save_timestamp = clock().unix_seconds();
     std::string err;
-    if (!eng::write_file_atomic(timestamp_path(), std::to_string(*save_timestamp), &err, ".tmp"))
-        eng::log_error("save_timestamp: " + err);
+    if (eng::write_file_atomic(timestamp_path(), std::to_string(*save_timestamp), &err, ".tmp")) return true;
+    eng::log_error("save_timestamp: " + err);
+    return false;
 }
 
 // --- modes -----------------------------------------------------------------------------------
@@ -256,59 +252,48 @@ eng::Task Globals::eula_migration() {
 // --- load stages ---------------------------------------------------------------------------------
 
 void Globals::load_pre_first_stage() {
+    // The catalogue brings the BunSave and ItemSave templates with it.
     load_catalogue();
     if (eng::file_exists(tutorial_marker_path())) {
         eng::log_info("Globals: the tutorial did not end last time, starting over");
         remove_recursive(save_dir().substr(0, save_dir().size() - 1));
     }
     if (eng::file_exists(settings_path())) {
-        auto text = eng::read_file(settings_path());
         auto s = std::make_shared<Settings>();
-        std::string err;
-        if (text && s->from_text(*text, &err)) set_settings(s);
+        eng::RecordError err;
+        // A damaged file leaves settings none: the first stage tries it again, logged.
+        if (eng::read_record_file(*s, settings_path(), &err)) set_settings(s);
     }
     load_timestamp();
 }
 
 void Globals::load_first_stage(LoadingScreen* caller) {
     eng::log_info("globals first stage");
-    if (!eng::dir_exists(save_dir())) {
-        eng::make_dirs(save_dir());
-        tutorial_mode_ = true;
-        std::ofstream(tutorial_marker_path()).flush();
-    }
+    load_tutorial_records();
     set_load_stage(TUTORIAL_MODE);
+    load_island_and_wallet();
     set_load_stage(WALLET);
+    load_shop_stock_record();
     set_load_stage(SHOP_STOCK);
-    if (!settings_ && eng::file_exists(settings_path())) {
-        auto text = eng::read_file(settings_path());
-        auto s = std::make_shared<Settings>();
-        std::string err;
-        if (text && s->from_text(*text, &err)) {
-            set_settings(s);
-        } else {
-            analytics_error_deferred("Unable to load: " + settings_path());
-        }
-    }
-    if (!settings_) {
-        auto s = std::make_shared<Settings>();
-        set_settings(s);
-        s->set_language(eng::Translations::get().locale());
-        request_save_settings();
-    }
+    load_settings_record();
     set_load_stage(SETTINGS);
-    eng::call_deferred(caller, [caller]() { caller->globals_first_stage_finished(); });
+    if (caller) eng::call_deferred(caller, [caller]() { caller->globals_first_stage_finished(); });
 }
 
 void Globals::load_second_stage(eng::Thread* thread) {
     eng::log_info("globals second stage");
+    load_inventory_records();
     set_load_stage(INVENTORY);
+    load_photo_album_record();
     set_load_stage(PHOTO_ALBUM);
+    load_bun_records();
     set_load_stage(BUN_DATA);
+    load_achievements_record();
     set_load_stage(ACHIEVEMENTS);
-    eng::make_dirs(services_.user_dir + "Pictures");
+    eng::make_dirs(pictures_dir());
+    load_last_records();
     set_load_stage(DONE);
-    eng::call_deferred(this, [this, thread]() { load_second_stage_finish(thread); });
+    if (thread) eng::call_deferred(this, [this, thread]() { load_second_stage_finish(thread); });
     load_done.emit();
     eng::log_info("globals done loading");
 }

@@ -264,20 +264,29 @@ private:
 
     struct AlbumCopy;
     struct BunCopy;
-    void load_first_stage_records();
-    void load_inventory_stage();
-    void load_photo_album_stage();
-    void load_bun_stage();
+    static bool write_buns(const std::vector<BunCopy>& buns);
+    // The load stages' steps, in stage order (on the loader threads).
+    void load_tutorial_records();
+    void load_island_and_wallet();
+    void load_shop_stock_record();
+    void load_settings_record();
+    void load_inventory_records();
+    void load_photo_album_record();
+    void load_bun_records();
+    void load_achievements_record();
     void load_last_records();
-    // Loads `record` from `path` when the file exists; false (damaged file kept aside) when
-    // it does not load.
+    // Loads `record` from `path` when the file exists; false when it does not (a damaged
+    // file is kept aside).
     bool load_record(eng::Record& record, const std::string& path, bool logged);
     // The shipped default of that file name into `record`.
     void load_default_record(eng::Record& record, const std::string& file);
+    // Written at the end of the frame on the main thread.
     void request_default_write(std::shared_ptr<eng::Record> record, const std::string& path);
+    template <class T>
+    std::shared_ptr<T> load_or_default(const std::string& path, const std::string& file, bool logged);
     std::shared_ptr<AlbumCopy> copy_album(const PhotoAlbum_Resource& album, const std::string& dir, bool bun) const;
     std::vector<BunCopy> copy_buns(std::optional<int> bun_id) const;
-    void push_saver_job(const std::string& what, std::function<bool()> write);
+    void push_saver_job(std::function<bool()> write);
     void saver_job_finished(bool written);
     bool run_now(std::function<bool()> write);
 
@@ -364,9 +373,9 @@ public:
     void load_second_stage(eng::Thread* thread) override;
     // Deferred save requests; the save operations fill these in.
     void request_save_settings();
-    void save_settings();
+    bool save_settings();
     void load_timestamp();
-    void save_timestamp_now();
+    bool save_timestamp_now();
 
     // Test seam: every deferred save request, by record name.
     std::vector<std::string> save_requests;

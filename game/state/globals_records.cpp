@@ -1,30 +1,220 @@
-// Globals: the player-state records and the requests to save them.
+// Globals: the player-state records, how the load stages read them, the saves and the saver.
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <nlohmann/json.hpp>
+
 #include "engine/core/deferred.h"
 #include "engine/core/log.h"
+#include "engine/i18n/translation.h"
 #include "engine/io/files.h"
 #include "engine/io/record.h"
 #include "engine/platform/os.h"
+#include "engine/render/image.h"
+#include "game/catalog/bun_data.h"
+#include "game/catalog/bun_resource.h"
+#include "game/catalog/bun_save.h"
+#include "game/catalog/item_save.h"
+#include "game/island/island.h"
 #include "game/state/achievements_resource.h"
 #include "game/state/globals.h"
 #include "game/state/inventory_resource.h"
+#include "game/state/island_save.h"
 #include "game/state/news.h"
+#include "game/state/photo_album_resource.h"
 #include "game/state/post_tutorial.h"
 #include "game/state/run_game_save.h"
+#include "game/state/saver.h"
 #include "game/state/shop_stock.h"
 #include "game/state/wallet.h"
+#include "game/ui/ui.h"
+#include "game/ui/ui_loader.h"
+
+namespace fs = std::filesystem;
+using eng::FieldType;
+using eng::Value;
 
 namespace {
 
-// Safe writes go through a temporary beside the file; the old file survives a failed write.
-void write_record(const eng::Record& record, const std::string& path, bool safe) {
+constexpr const char* TEMP_SUFFIX = ".tmp.res";
+constexpr const char* ALBUM_TEMP = "tmp_PhotoAlbum.res";
+
+// Every record file goes through a temporary beside it that is renamed over the old file, so a
+// crash or a failed write leaves the old file whole.
+bool write_safely(const eng::Record& record, const std::string& path, bool compress = false) {
     eng::make_dirs(eng::parent_dir(path));
     std::string err;
-    eng::RecordWriteOptions opts;
-    if (safe) opts.temp_suffix = ".tmp.res";
-    if (!eng::write_record_file(record, path, opts, &err)) eng::log_error("Saving " + path + ": " + err);
+    auto bytes = eng::record_to_bytes(record, compress);
+    if (eng::write_file_atomic(path, bytes, &err, TEMP_SUFFIX)) return true;
+    eng::log_error("Saving " + path + " failed, the old file stays: " + err);
+    return false;
+}
+
+using Slots = Inventory_Resource::Slots;
+
+struct SlotList {
+    const char* name;
+    Slots Inventory_Resource::*slots;
+    std::string (Globals::*dir)() const;
+};
+
+const SlotList SLOT_LISTS[] = {
+    {"items", &Inventory_Resource::items, &Globals::inventory_items_dir},
+    {"plants", &Inventory_Resource::plants, &Globals::inventory_plants_dir},
+    {"structures", &Inventory_Resource::structures, &Globals::inventory_structures_dir},
+    {"headwear", &Inventory_Resource::headwear, &Globals::inventory_headwear_dir},
+};
+
+// The whole inventory with every slot's quantity in one file. Written before the inventory's
+// own files and removed after them, so a save cut short between those files is taken from
+// here at the next start instead of from a mix of old and new files.
+class InventoryJournal : public eng::Record {
+public:
+    explicit InventoryJournal(Inventory_Resource& inv) : inventory(inv) {}
+    Inventory_Resource& inventory;
+    // list name -> slot -> quantity
+    std::map<std::string, std::map<int, int>> quantities;
+
+    void take_quantities() {
+        quantities.clear();
+        for (const auto& list : SLOT_LISTS) {
+            const Slots& slots = inventory.*list.slots;
+            for (std::size_t i = 0; i < slots.size(); ++i)
+                if (slots[i]) quantities[list.name][int(i)] = slots[i]->quantity;
+        }
+    }
+    void apply_quantities(const ItemSave& prototype) const {
+        for (const auto& list : SLOT_LISTS) {
+            auto it = quantities.find(list.name);
+            if (it == quantities.end()) continue;
+            const Slots& slots = inventory.*list.slots;
+            for (const auto& [idx, quantity] : it->second) {
+                if (idx < 0 || idx >= int(slots.size()) || !slots[std::size_t(idx)]) continue;
+                ItemSave save = prototype;
+                save.quantity = quantity;
+                slots[std::size_t(idx)]->load(save);
+            }
+        }
+    }
+
+    std::string record_type() const override { return "InventoryJournal"; }
+    void declare_fields(eng::RecordFields& f) const override {
+        using J = InventoryJournal;
+        f.add<J>(
+            "inventory", FieldType::record<Inventory_Resource>(), Value::object(),
+            [](const J& j) { return eng::record_to_value(j.inventory); },
+            [](J& j, const Value& v) { eng::record_from_value(j.inventory, v, "inventory journal", nullptr); });
+        f.add<J>(
+            "quantities", FieldType::dict(FieldType::dict(FieldType::integer(), true)), Value::object(),
+            [](const J& j) {
+                Value out = Value::object();
+                for (const auto& [list, slots] : j.quantities) {
+                    Value s = Value::object();
+                    for (const auto& [idx, q] : slots) s[std::to_string(idx)] = q;
+                    out[list] = std::move(s);
+                }
+                return out;
+            },
+            [](J& j, const Value& v) {
+                j.quantities.clear();
+                for (auto it = v.begin(); it != v.end(); ++it)
+                    for (auto s = it.value().begin(); s != it.value().end(); ++s)
+                        j.quantities[it.key()][std::stoi(s.key())] = s.value().get<int>();
+            });
+    }
+};
+
+// PNG bytes of the pictures written lately, so an album save does not encode every photo
+// again. Used only under the saver lock.
+std::map<const eng::Image*, std::pair<std::weak_ptr<const eng::Image>, std::shared_ptr<const std::vector<std::uint8_t>>>>
+    png_cache;
+
+std::shared_ptr<const std::vector<std::uint8_t>> png_of(const std::shared_ptr<const eng::Image>& image) {
+    for (auto it = png_cache.begin(); it != png_cache.end();)
+        it = it->second.first.expired() ? png_cache.erase(it) : std::next(it);
+    auto it = png_cache.find(image.get());
+    if (it != png_cache.end() && it->second.first.lock() == image) return it->second.second;
+    auto png = std::make_shared<const std::vector<std::uint8_t>>(image->encode_png());
+    png_cache[image.get()] = {image, png};
+    return png;
 }
 
 }  // namespace
+
+// What a saver job writes, copied on the main thread when the job is asked for.
+struct Globals::BunCopy {
+    std::string dir;
+    std::string path;
+    ::BunSave save;
+};
+
+struct Globals::AlbumCopy : eng::Record {
+    struct Photo {
+        std::shared_ptr<const eng::Image> image;
+        std::vector<int> identified_buns;
+        double bun_id = PhotoAlbum_Resource::NO_BUN;
+    };
+    std::string dir;
+    bool bun = false;
+    std::vector<std::optional<Photo>> slots;
+    double bun_id = PhotoAlbum_Resource::NO_BUN;
+
+    std::string path() const { return dir + "PhotoAlbum.res"; }
+    // Written exactly as a PhotoAlbum_Resource is.
+    std::string record_type() const override { return "PhotoAlbum_Resource"; }
+    void declare_fields(eng::RecordFields& f) const override {
+        using A = AlbumCopy;
+        f.add<A>(
+            "photos", FieldType::list(FieldType::nullable(FieldType::record<Photo_Resource>())), Value::array(),
+            [](const A& a) {
+                Value out = Value::array();
+                for (const auto& slot : a.slots) {
+                    if (!slot) {
+                        out.push_back(nullptr);
+                        continue;
+                    }
+                    Value p = Value::object();
+                    if (slot->image && !slot->image->empty())
+                        p["image"] = Value::binary(std::vector<std::uint8_t>(*png_of(slot->image)));
+                    else
+                        p["image"] = nullptr;
+                    p["identified_buns"] = slot->identified_buns;
+                    p["bun_id"] = slot->bun_id;
+                    out.push_back(std::move(p));
+                }
+                return out;
+            },
+            [](A&, const Value&) {});
+        f.add<A>(
+            "bun_id", FieldType::real(), PhotoAlbum_Resource::NO_BUN, [](const A& a) { return Value(a.bun_id); },
+            [](A&, const Value&) {});
+    }
+
+    // The album write: stale per-slot files go, a leftover temporary goes (with its line), then
+    // the album goes compressed through "tmp_PhotoAlbum.res".
+    bool write() const {
+        eng::make_dirs(dir);
+        for (std::size_t i = 0; i < slots.size(); ++i) {
+            std::string stale = dir + std::to_string(i) + ".res";
+            if (!slots[i] && eng::file_exists(stale)) eng::remove_file(stale);
+        }
+        std::string tmp = dir + ALBUM_TEMP;
+        if (eng::file_exists(tmp)) {
+            eng::log_info("Saver thread: tmp file existed for " + tmp + " removing...");
+            eng::remove_file(tmp);
+        }
+        std::string err;
+        if (!eng::write_file_via(path(), tmp, eng::record_to_bytes(*this, true), &err)) {
+            eng::log_error("Saver thread: saving " + path() + " failed, the old file stays: " + err);
+            return false;
+        }
+        eng::log_info(std::string(bun ? "Saver thread: Successfully saved to " : "Successfully saved to ") + path());
+        return true;
+    }
+};
+
+// --- records and their lookups ---------------------------------------------------------------
 
 void Globals::connect_record_lookups() {
     // The fields are read at each call: the records appear later, stage by stage.
@@ -41,32 +231,499 @@ void Globals::set_post_tutorial(std::shared_ptr<PostTutorial> record) {
     post_tutorial_ = std::move(record);
 }
 
+std::string Globals::bun_dir(const Bun_Resource& bun) const { return buns_save_dir() + bun.name + "/"; }
+
+std::string Globals::bun_save_path(const Bun_Resource& bun) const { return buns_save_dir() + bun.file_stem() + ".res"; }
+
+// --- reading ---------------------------------------------------------------------------------
+
+bool Globals::log_load(eng::Record& record, const std::string& path) {
+    eng::RecordError err;
+    if (eng::read_record_file(record, path, &err)) return true;
+    eng::log_error("Unable to load " + err.message());
+    if (services_.analytics) analytics_error_deferred("Unable to load: " + path);
+    return false;
+}
+
+std::string Globals::keep_damaged_file(const std::string& path) {
+    if (!eng::file_exists(path)) return {};
+    std::string copy = path + ".corrupt";
+    for (int n = 2; eng::file_exists(copy) && n < 1000; ++n) copy = path + ".corrupt." + std::to_string(n);
+    std::error_code ec;
+    fs::rename(path, copy, ec);
+    if (ec) {
+        eng::log_error("Could not keep the damaged " + path + " as " + copy + ": " + ec.message());
+        return {};
+    }
+    eng::log_warning("Kept the damaged " + path + " as " + copy);
+    return copy;
+}
+
+bool Globals::load_record(eng::Record& record, const std::string& path, bool logged) {
+    if (!eng::file_exists(path)) return false;
+    bool ok = false;
+    if (logged) {
+        ok = log_load(record, path);
+    } else {
+        eng::RecordError err;
+        ok = eng::read_record_file(record, path, &err);
+        if (!ok) eng::log_error("Unable to load " + err.message());
+    }
+    if (!ok) keep_damaged_file(path);
+    return ok;
+}
+
+void Globals::load_default_record(eng::Record& record, const std::string& file) {
+    eng::RecordError err;
+    if (!eng::read_record_file(record, default_record_path(file), &err))
+        eng::log_error("Default record " + err.message() + "; the built-in defaults stand in");
+}
+
+void Globals::request_default_write(std::shared_ptr<eng::Record> record, const std::string& path) {
+    eng::call_deferred(this, [record, path]() { write_safely(*record, path); });
+}
+
+template <class T>
+std::shared_ptr<T> Globals::load_or_default(const std::string& path, const std::string& file, bool logged) {
+    auto record = std::make_shared<T>();
+    if (load_record(*record, path, logged)) return record;
+    load_default_record(*record, file);
+    request_default_write(record, path);
+    return record;
+}
+
+void Globals::load_tutorial_records() {
+    if (!eng::dir_exists(save_dir())) {
+        eng::make_dirs(save_dir());
+        tutorial_mode_ = true;
+        std::string err;
+        if (!eng::write_file_atomic(tutorial_marker_path(), std::string(), &err))
+            eng::log_error("Globals: could not create the tutorial marker: " + err);
+        auto hints = std::make_shared<PostTutorial>();
+        load_default_record(*hints, "PostTutorial.res");
+        post_tutorial_ = hints;
+        request_default_write(hints, post_tutorial_path());
+    } else if (eng::file_exists(post_tutorial_path())) {
+        auto hints = std::make_shared<PostTutorial>();
+        if (load_record(*hints, post_tutorial_path(), true))
+            post_tutorial_ = hints;
+        else
+            set_post_tutorial(nullptr);  // no more hints; the damaged file was kept aside
+    }
+}
+
+void Globals::load_island_and_wallet() {
+    island_save = load_or_default<IslandSave>(island_save_path(), "Island.res", true);
+    wallet = load_or_default<Wallet>(wallet_save_path(), "Wallet.res", true);
+}
+
+void Globals::load_shop_stock_record() {
+    shop_stock = load_or_default<ShopStock>(shop_save_path(), "ShopStock.res", true);
+}
+
+void Globals::load_settings_record() {
+    if (!settings_ && eng::file_exists(settings_path())) {
+        auto s = std::make_shared<Settings>();
+        if (load_record(*s, settings_path(), true)) set_settings(s);
+    }
+    if (settings_) return;
+    auto s = std::make_shared<Settings>();
+    load_default_record(*s, "Settings.res");
+    set_settings(s);
+    s->set_language(eng::Translations::get().locale());
+    request_default_write(s, settings_path());
+}
+
+void Globals::load_inventory_records() {
+    for (const auto& list : SLOT_LISTS) eng::make_dirs((this->*list.dir)());
+    auto inv = std::make_shared<Inventory_Resource>();
+    ::ItemSave prototype = ItemSave ? *ItemSave : ::ItemSave();
+    bool loaded = false;
+    if (eng::file_exists(inventory_journal_path())) {
+        InventoryJournal journal(*inv);
+        eng::RecordError err;
+        if (eng::read_record_file(journal, inventory_journal_path(), &err)) {
+            eng::log_warning("Inventory: the last save was cut short; taking its complete copy");
+            journal.apply_quantities(prototype);
+            loaded = true;
+        } else {
+            eng::log_error("Unable to load " + err.message());
+            keep_damaged_file(inventory_journal_path());
+        }
+    }
+    if (!loaded && load_record(*inv, inventory_save_path(), true)) {
+        loaded = true;
+        for (const auto& list : SLOT_LISTS) {
+            const Slots& slots = (*inv).*list.slots;
+            std::string dir = (this->*list.dir)();
+            for (std::size_t i = 0; i < slots.size(); ++i) {
+                std::string path = dir + std::to_string(i) + ".res";
+                if (!slots[i] || !eng::file_exists(path)) continue;
+                ::ItemSave save = prototype;
+                eng::RecordError err;
+                if (eng::read_record_file(save, path, &err))
+                    slots[i]->load(save);
+                else
+                    eng::log_error("Unable to load " + err.message() + "; the slot keeps its quantity");
+            }
+        }
+    }
+    if (!loaded) {
+        load_default_record(*inv, "Inventory.res");
+        request_default_write(inv, inventory_save_path());
+    }
+    inventory = inv;
+}
+
+void Globals::load_photo_album_record() {
+    eng::make_dirs(photo_album_images_path());
+    photo_album = load_or_default<PhotoAlbum_Resource>(photo_album_save_path(), "PhotoAlbum.res", true);
+}
+
+void Globals::load_bun_records() {
+    eng::make_dirs(buns_save_dir());
+    if (!BunData) return;
+    for (const auto& bun : BunData->bun_resource_list) {
+        if (!bun) continue;
+        std::string dir = bun_dir(*bun);
+        eng::make_dirs(dir);
+        BunCopy copy{dir, bun_save_path(*bun), BunSave ? *BunSave : ::BunSave()};
+        if (load_record(copy.save, copy.path, true)) {
+            bun->load(copy.save);
+        } else {
+            bun->save(copy.save);
+            // Through the saver, so that it lands before any later save of this bun.
+            std::vector<BunCopy> one{copy};
+            Saver* saver = saver_;
+            saver_->push([saver, one]() {
+                std::lock_guard<std::mutex> lock(saver->write_mutex());
+                write_buns(one);
+            });
+        }
+        std::string album_path = dir + "PhotoAlbum.res";
+        if (eng::file_exists(album_path)) {
+            auto album = std::make_shared<PhotoAlbum_Resource>(constants::BUN_PHOTO_ALBUM_SIZE, bun->id);
+            if (log_load(*album, album_path)) {
+                bun->set_photo_album(album);
+            } else {
+                eng::log_error("ERROR: " + bun->name + " photo album corruption");
+                keep_damaged_file(album_path);
+            }
+        }
+        if (!bun->photo_album()) {
+            auto album = std::make_shared<PhotoAlbum_Resource>();
+            load_default_record(*album, "PhotoAlbum.res");
+            album->photos.assign(constants::BUN_PHOTO_ALBUM_SIZE, nullptr);
+            bun->set_photo_album(album);
+            // At once, on this thread; a failure is only logged (the next album save retries).
+            std::lock_guard<std::mutex> lock(saver_->write_mutex());
+            write_safely(*album, album_path);
+        }
+    }
+}
+
+void Globals::load_achievements_record() {
+    auto a = load_or_default<Achievements_Resource>(achievements_save_path(), "Achievements.res", true);
+    if (!a->daily_tasks.count(Achievements_Resource::RUN_TASK_KEY))
+        a->daily_tasks[Achievements_Resource::RUN_TASK_KEY] = Achievements_Resource::DailyTask{};
+    achievements = a;
+}
+
+void Globals::load_last_records() {
+    rungame_save = load_or_default<RunGameSave>(rungame_save_path(), "RunGameSave.res", false);
+    news_save = load_or_default<News>(news_save_path(), "News.res", false);
+}
+
+// --- saves -----------------------------------------------------------------------------------
+
 void Globals::request_save(const std::string& record) {
     eng::call_deferred(this, [this, record]() { save_now(record); });
 }
 
 void Globals::save_now(const std::string& record) {
     save_requests.push_back(record);
-    // A save asked for before its record is loaded writes nothing.
-    if (record == "settings") {
-        save_settings();
-    } else if (record == "wallet") {
-        if (wallet && is_load_stage_finished(WALLET)) write_record(*wallet, save_dir() + "Wallet.res", true);
-    } else if (record == "achievements") {
-        if (achievements && is_load_stage_finished(ACHIEVEMENTS))
-            write_record(*achievements, save_dir() + "Achievements.res", true);
-    } else if (record == "rungame") {
-        if (rungame_save) write_record(*rungame_save, save_dir() + "RunGameSave.res", true);
-    } else if (record == "news") {
-        if (news_save) write_record(*news_save, save_dir() + "News.res", true);
-    } else if (record == "post_tutorial") {
-        if (post_tutorial_ && !post_tutorial_->popups.empty()) write_record(*post_tutorial_, post_tutorial_path(), true);
-    } else if (record == "shop_stock") {
-        if (shop_stock && is_load_stage_finished(SHOP_STOCK))
-            write_record(*shop_stock, save_dir() + "ShopStock.res", false);
-    } else if (record == "inventory" || record == "photo_album") {
-        // Written with their slot files and saver threads.
-    } else {
-        eng::log_error("Globals: no record called " + record + " to save");
-    }
+    if (record == "settings") save_settings();
+    else if (record == "wallet") save_wallet();
+    else if (record == "achievements") save_achievements();
+    else if (record == "rungame") save_rungame();
+    else if (record == "news") save_news();
+    else if (record == "post_tutorial") save_post_tutorial();
+    else if (record == "shop_stock") save_shop_stock();
+    else if (record == "inventory") save_inventory();
+    else if (record == "photo_album") save_photo_album();
+    else if (record == "island") save_island();
+    else if (record == "timestamp") save_timestamp_now();
+    else if (record == "bun_data") save_bun_data();
+    else eng::log_error("Globals: no record called " + record + " to save");
 }
+
+bool Globals::save_settings() {
+    if (!settings_ || !is_load_stage_finished(SETTINGS)) return false;
+    return write_safely(*settings_, settings_path());
+}
+
+bool Globals::save_island() {
+    if (!island_ || !island_save) {
+        eng::log_info("no island?");
+        return false;
+    }
+    if (!island_->is_load_stage_finished(Island::SAVE_LOADED)) return false;
+    if (island_save_filler) {
+        island_save->clear_save();
+        island_save_filler(*island_save);
+    }
+    return write_safely(*island_save, island_save_path());
+}
+
+bool Globals::save_post_tutorial() {
+    if (!post_tutorial_ || post_tutorial_->popups.empty()) return false;
+    return write_safely(*post_tutorial_, post_tutorial_path());
+}
+
+bool Globals::save_inventory() {
+    if (!inventory || !is_load_stage_finished(INVENTORY)) return false;
+    InventoryJournal journal(*inventory);
+    journal.take_quantities();
+    if (!write_safely(journal, inventory_journal_path())) return false;
+    bool ok = write_safely(*inventory, inventory_save_path());
+    ::ItemSave prototype = ItemSave ? *ItemSave : ::ItemSave();
+    for (const auto& list : SLOT_LISTS) {
+        const Slots& slots = (*inventory).*list.slots;
+        std::string dir = (this->*list.dir)();
+        for (std::size_t i = 0; i < slots.size(); ++i) {
+            if (!slots[i]) continue;
+            ::ItemSave save = prototype;
+            slots[i]->save(save);
+            ok = write_safely(save, dir + std::to_string(i) + ".res") && ok;
+        }
+    }
+    // Kept when anything failed: it is then the only complete copy of this save.
+    if (ok) eng::remove_file(inventory_journal_path());
+    return ok;
+}
+
+bool Globals::save_wallet() {
+    if (!wallet || !is_load_stage_finished(WALLET)) return false;
+    return write_safely(*wallet, wallet_save_path());
+}
+
+bool Globals::save_shop_stock() {
+    if (!shop_stock || !is_load_stage_finished(SHOP_STOCK)) return false;
+    return write_safely(*shop_stock, shop_save_path());
+}
+
+bool Globals::save_achievements() {
+    if (!achievements || !is_load_stage_finished(ACHIEVEMENTS)) return false;
+    return write_safely(*achievements, achievements_save_path());
+}
+
+bool Globals::save_rungame() { return rungame_save && write_safely(*rungame_save, rungame_save_path()); }
+
+bool Globals::save_news() { return news_save && write_safely(*news_save, news_save_path()); }
+
+eng::Task Globals::save_game() {
+    if (!is_load_stage_finished(DONE)) co_await wait_for_load(DONE);
+    UI* ui = UI::get();
+    UI_Loader* menus = ui ? ui->ui_loader() : nullptr;
+    if (menus && !menus->is_load_stage_finished(UI_Loader::DONE)) co_await menus->wait_for_load(UI_Loader::DONE);
+    if (!island_) co_await island_set;
+    if (!island_->is_load_stage_finished(Island::SAVE_LOADED)) co_await island_->wait_for_load(Island::SAVE_LOADED);
+    if (tutorial_mode_) {
+        eng::log_info("save_game: the tutorial is running, nothing is saved");
+        co_return;
+    }
+    // Older saver jobs land first, so the copies written below are the last ones.
+    while (saves_pending()) co_await saver_->drained;
+    for (const char* record : {"timestamp", "island", "bun_data", "inventory", "wallet", "photo_album", "shop_stock",
+                               "settings", "achievements"})
+        save_now(record);
+}
+
+bool Globals::dump_text_saves() {
+    eng::make_dirs(tmp_dir());
+    const std::pair<const char*, const eng::Record*> dumps[] = {
+        {"Island", island_save.get()}, {"Inventory", inventory.get()},  {"ShopStock", shop_stock.get()},
+        {"Achievements", achievements.get()}, {"Wallet", wallet.get()},
+    };
+    bool all = true;
+    for (const auto& [name, record] : dumps) {
+        std::string path = tmp_dir() + name + ".json";
+        std::string err;
+        if (!record) {
+            eng::log_error("dump_text_saves: no " + std::string(name) + " record yet");
+            all = false;
+        } else if (!eng::write_file_atomic(path, eng::record_to_text(*record), &err)) {
+            eng::log_error("dump_text_saves: " + err);
+            all = false;
+        }
+    }
+    return all;
+}
+
+void Globals::remove_text_saves() {
+    std::string dir = tmp_dir();
+    remove_recursive(dir.substr(0, dir.size() - 1));
+}
+
+// --- the saver -----------------------------------------------------------------------------------
+
+bool Globals::write_buns(const std::vector<BunCopy>& buns) {
+    bool ok = true;
+    for (const auto& b : buns) {
+        eng::make_dirs(b.dir);
+        ok = write_safely(b.save, b.path) && ok;
+    }
+    return ok;
+}
+
+std::vector<Globals::BunCopy> Globals::copy_buns(std::optional<int> bun_id) const {
+    std::vector<BunCopy> out;
+    if (!BunData) return out;
+    for (const auto& bun : BunData->bun_resource_list) {
+        if (!bun || (bun_id && bun->id != *bun_id)) continue;
+        BunCopy copy{bun_dir(*bun), bun_save_path(*bun), BunSave ? *BunSave : ::BunSave()};
+        bun->save(copy.save);
+        out.push_back(std::move(copy));
+    }
+    return out;
+}
+
+std::shared_ptr<Globals::AlbumCopy> Globals::copy_album(const PhotoAlbum_Resource& album, const std::string& dir,
+                                                        bool bun) const {
+    auto copy = std::make_shared<AlbumCopy>();
+    copy->dir = dir;
+    copy->bun = bun;
+    copy->bun_id = album.bun_id;
+    for (const auto& p : album.photos) {
+        if (!p) {
+            copy->slots.emplace_back();
+            continue;
+        }
+        copy->slots.push_back(AlbumCopy::Photo{p->image(), p->identified_buns, p->bun_id});
+    }
+    return copy;
+}
+
+void Globals::push_saver_job(std::function<bool()> write) {
+    Saver* saver = saver_;
+    saver_->push([this, saver, write]() {
+        bool written = false;
+        {
+            std::lock_guard<std::mutex> lock(saver->write_mutex());
+            written = write();
+        }
+        eng::call_deferred(this, [this, written]() { saver_job_finished(written); });
+    });
+}
+
+void Globals::saver_job_finished(bool written) {
+    saver_thread_finished.emit();
+    if (written)
+        eng::log_info("Saver thread successfully finished.");
+    else
+        eng::log_error("Saver thread finished without writing its file.");
+}
+
+bool Globals::run_now(std::function<bool()> write) {
+    // After everything already queued: an older copy must never land after this one.
+    saver_->wait_idle();
+    std::lock_guard<std::mutex> lock(saver_->write_mutex());
+    return write();
+}
+
+void Globals::saver_thread_start(SaverOp op, std::optional<int> bun_id) {
+    eng::log_info("Forking new saver thread");
+    std::function<bool()> write;
+    bool buns_ready = BunData && is_load_stage_finished(BUN_DATA);
+    switch (op) {
+        case SaverOp::BUN_DATA_SINGLE: {
+            auto buns = buns_ready && bun_id ? copy_buns(bun_id) : std::vector<BunCopy>{};
+            write = [buns]() { return !buns.empty() && write_buns(buns); };
+            break;
+        }
+        case SaverOp::BUN_DATA: {
+            eng::log_info("Starting saver thread for bun data");
+            auto buns = buns_ready ? copy_buns(std::nullopt) : std::vector<BunCopy>{};
+            write = [buns]() { return !buns.empty() && write_buns(buns); };
+            break;
+        }
+        case SaverOp::BUN_PHOTOS: {
+            eng::log_info("Starting saver thread for saving bun photos");
+            std::vector<std::shared_ptr<AlbumCopy>> albums;
+            if (BunData)
+                for (const auto& bun : BunData->bun_resource_list)
+                    if (bun && bun->photo_album()) albums.push_back(copy_album(*bun->photo_album(), bun_dir(*bun), true));
+            write = [albums]() {
+                bool ok = !albums.empty();
+                for (const auto& a : albums) ok = a->write() && ok;
+                return ok;
+            };
+            break;
+        }
+        case SaverOp::BUN_PHOTOS_SINGLE: {
+            eng::log_info("Starting saver thread for saving single bun photos: " +
+                          (bun_id ? std::to_string(*bun_id) : std::string("none")));
+            BunPtr bun = bun_id ? get_bun_resource(*bun_id) : nullptr;
+            auto album = bun && bun->photo_album() ? copy_album(*bun->photo_album(), bun_dir(*bun), true) : nullptr;
+            write = [album]() { return album && album->write(); };
+            break;
+        }
+        case SaverOp::PHOTO_ALBUM: {
+            eng::log_info("Starting saver thread for saving photo album");
+            auto album = photo_album && is_load_stage_finished(PHOTO_ALBUM)
+                             ? copy_album(*photo_album, photo_album_dir_path(), false)
+                             : nullptr;
+            write = [album]() { return album && album->write(); };
+            break;
+        }
+        case SaverOp::ISLAND:
+            return;
+    }
+    push_saver_job(std::move(write));
+}
+
+bool Globals::save_bun_data() {
+    if (!BunData || !is_load_stage_finished(BUN_DATA)) return false;
+    auto buns = copy_buns(std::nullopt);
+    return run_now([&buns]() { return write_buns(buns); });
+}
+
+bool Globals::save_bun_data_single(int bun_id) {
+    if (!BunData || !is_load_stage_finished(BUN_DATA)) return false;
+    auto buns = copy_buns(bun_id);
+    if (buns.empty()) return false;
+    return run_now([&buns]() { return write_buns(buns); });
+}
+
+bool Globals::save_bun_photos() {
+    if (!BunData) return false;
+    std::vector<std::shared_ptr<AlbumCopy>> albums;
+    for (const auto& bun : BunData->bun_resource_list)
+        if (bun && bun->photo_album()) albums.push_back(copy_album(*bun->photo_album(), bun_dir(*bun), true));
+    return run_now([&albums]() {
+        bool ok = true;
+        for (const auto& a : albums) ok = a->write() && ok;
+        return ok;
+    });
+}
+
+bool Globals::save_bun_photos_single(int bun_id) {
+    BunPtr bun = get_bun_resource(bun_id);
+    if (!bun || !bun->photo_album()) return false;
+    auto album = copy_album(*bun->photo_album(), bun_dir(*bun), true);
+    return run_now([&album]() { return album->write(); });
+}
+
+bool Globals::save_photo_album() {
+    if (!photo_album || !is_load_stage_finished(PHOTO_ALBUM)) return false;
+    auto album = copy_album(*photo_album, photo_album_dir_path(), false);
+    return run_now([&album]() { return album->write(); });
+}
+
+bool Globals::saves_pending() const { return !saver_->idle(); }
+
+eng::Task Globals::wait_for_pending_saves() {
+    while (saves_pending()) co_await saver_->drained;
+}
+
+std::mutex& Globals::saver_mutex() { return saver_->write_mutex(); }
