@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <mutex>
+#include <optional>
 #include <typeinfo>
 #include <unordered_set>
 
@@ -293,21 +294,22 @@ void SceneTree::idle_point() {
 
 void SceneTree::draw(Painter& painter) {
     settle_controls(root_);
-    // Lists kept from frame to frame so drawing allocates nothing once warm (main thread only;
-    // a nested draw would take its own).
-    static std::vector<std::vector<Node*>> scratch_lists(48);
-    static std::vector<LayerRef> layer_list;
-    static bool in_draw = false;
-    std::vector<std::vector<Node*>> own_lists;
-    std::vector<LayerRef> own_layers;
-    const bool nested = in_draw;
-    if (nested) own_lists.resize(48);
-    in_draw = true;
+    // Lists kept from frame to frame, so drawing allocates nothing once warm (main thread
+    // only); a draw started inside a draw takes lists of its own.
+    struct DrawLists {
+        std::vector<std::vector<Node*>> per_depth = std::vector<std::vector<Node*>>(48);
+        std::vector<LayerRef> layers;
+        bool busy = false;
+    };
+    static DrawLists kept;
+    std::optional<DrawLists> own;
+    DrawLists& lists = kept.busy ? own.emplace() : kept;
+    lists.busy = true;
     DrawState s;
-    s.scratch = nested ? &own_lists : &scratch_lists;
+    s.scratch = &lists.per_depth;
     s.painter = &painter;
     s.stretch = stretch_transform();
-    std::vector<LayerRef>& layers = nested ? own_layers : layer_list;
+    std::vector<LayerRef>& layers = lists.layers;
     sorted_layers(root_, layers);
     for (const LayerRef& layer : layers) {
         Transform2D base;
@@ -323,7 +325,7 @@ void SceneTree::draw(Painter& painter) {
         for (Node* c : layer.node->children()) draw_subtree(s, c, base, base, tint, false);
     }
     painter.clear_clip();
-    in_draw = nested;
+    lists.busy = false;
 }
 
 // --- groups ------------------------------------------------------------------------------------

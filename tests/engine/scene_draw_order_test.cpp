@@ -1,0 +1,99 @@
+// The order the tree draws in: layers by index then tree order, children by z_index, then by
+// y where sorted, else as added; hidden items and layers draw nothing below them.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/render/painter.h"
+#include "engine/render/renderer.h"
+#include "engine/render/text.h"
+#include "engine/scene/canvas_item.h"
+#include "engine/scene/scene_tree.h"
+#include "engine/ui/control.h"
+
+using namespace eng;
+
+namespace {
+
+std::vector<std::string>* g_drawn = nullptr;
+
+struct Mark : Node2D {
+    Mark(std::string n, float y, int z = 0) : Node2D(std::move(n)) {
+        set_position({0, y});
+        set_z_index(z);
+    }
+    void _draw(Painter&) override { g_drawn->push_back(name()); }
+};
+
+struct Box : Control {
+    explicit Box(std::string n) : Control(std::move(n)) {}
+    void _draw(Painter&) override { g_drawn->push_back(name()); }
+};
+
+struct DrawOrderTest : ::testing::Test {
+    // Nothing reaches a screen: the painter only carries transforms and colours here.
+    Renderer renderer;
+    Fonts fonts;
+    Painter painter{renderer, fonts};
+    SceneTree tree;
+    std::vector<std::string> drawn;
+
+    void SetUp() override { g_drawn = &drawn; }
+    void TearDown() override { g_drawn = nullptr; }
+    std::vector<std::string> draw() {
+        drawn.clear();
+        tree.draw(painter);
+        return drawn;
+    }
+};
+
+TEST_F(DrawOrderTest, YSortedChildrenGoByZThenYThenTreeOrder) {
+    auto* world = tree.root()->add<Mark>("world", 0);
+    world->set_y_sort_enabled(true);
+    world->add<Mark>("low", 30);
+    world->add<Mark>("top", 10);
+    world->add<Mark>("tie_first", 20);
+    world->add<Mark>("above_all", -50, 1);
+    world->add<Mark>("tie_second", 20);
+    world->add<Mark>("below_all", 99, -1);
+    EXPECT_EQ(draw(), (std::vector<std::string>{"world", "below_all", "top", "tie_first", "tie_second", "low",
+                                                "above_all"}));
+    // Moving changes the order the next frame.
+    static_cast<Mark*>(world->child(0))->set_position({0, 0});
+    EXPECT_EQ(draw(), (std::vector<std::string>{"world", "below_all", "low", "top", "tie_first", "tie_second",
+                                                "above_all"}));
+}
+
+TEST_F(DrawOrderTest, UnsortedChildrenKeepTreeOrderUnlessRaisedAndPlainNodesPassThrough) {
+    auto* group = tree.root()->add<Mark>("group", 0);
+    group->add<Mark>("b", 50);
+    auto* plain = group->add<Node>("plain");
+    plain->add<Mark>("under_plain", 0);
+    group->add<Mark>("raised", 0, 2);
+    group->add<Mark>("a", 10);
+    EXPECT_EQ(draw(), (std::vector<std::string>{"group", "b", "under_plain", "a", "raised"}));
+}
+
+TEST_F(DrawOrderTest, LayersGoByIndexThenTreeOrderAndHiddenOnesAreSkipped) {
+    auto* high = tree.root()->add<CanvasLayer>("high", 2);
+    high->add<Box>("in_high");
+    auto* low = tree.root()->add<CanvasLayer>("low", 1);
+    low->add<Box>("in_low");
+    auto* also_low = tree.root()->add<Mark>("world", 0)->add<CanvasLayer>("also_low", 1);
+    also_low->add<Box>("in_also_low");
+    auto* hidden = tree.root()->add<CanvasLayer>("hidden", 0);
+    hidden->add<Box>("in_hidden");
+    hidden->set_visible(false);
+    auto* shy = low->add<Box>("shy");
+    shy->add<Box>("under_shy");
+    shy->hide();
+    // The world canvas first; a layer inside the world is not part of it.
+    EXPECT_EQ(draw(), (std::vector<std::string>{"world", "in_low", "in_also_low", "in_high"}));
+    hidden->set_visible(true);
+    shy->show();
+    EXPECT_EQ(draw(),
+              (std::vector<std::string>{"world", "in_hidden", "in_low", "shy", "under_shy", "in_also_low", "in_high"}));
+}
+
+}  // namespace
