@@ -9,23 +9,15 @@
 #include "game/state/loading_screen.h"
 #include "game/ui/ui.h"
 #include "support/game_harness.h"
+#include "support/globals_only.h"
 
 namespace {
 
-struct FocusFixture : ::testing::Test {
-    eng::ManualClock clock;
-    eng::Rng rng;
-    std::unique_ptr<eng::SceneTree> tree;
-    Globals* g = nullptr;
+struct FocusFixture : ::testing::Test, test_support::GlobalsOnly {
+    Globals* g = globals;
     int returns = 0;
     void SetUp() override {
         eng::log_set_stdout(false);
-        tree = std::make_unique<eng::SceneTree>();
-        GameServices s;
-        s.clock = &clock;
-        s.rng = &rng;
-        s.user_dir = "/nonexistent/";
-        g = tree->root()->add<Globals>(s);
         g->game_focus_in.connect([this] { ++returns; });
         clock.set_local(2026, 5, 1, 12, 0, 0);
     }

@@ -9,25 +9,16 @@
 #include "engine/scene/scene_tree.h"
 #include "game/state/globals.h"
 #include "game/state/time.h"
+#include "support/globals_only.h"
 
 namespace {
 
-struct TimeFixture : ::testing::Test {
-    eng::ManualClock clock;
-    eng::Rng rng;
-    std::unique_ptr<eng::SceneTree> tree;
-    Globals* globals = nullptr;
+struct TimeFixture : ::testing::Test, test_support::GlobalsOnly {
     Time* time = nullptr;
     int sunrises = 0, nights = 0, days = 0;
     std::vector<std::optional<bool>> night_args;
 
     void SetUp() override {
-        tree = std::make_unique<eng::SceneTree>();
-        GameServices s;
-        s.clock = &clock;
-        s.rng = &rng;
-        s.user_dir = "/nonexistent/";
-        globals = tree->root()->add<Globals>(s);
         globals->set_settings(std::make_shared<Settings>());
         globals->set_load_stage(Globals::SETTINGS);
         time = tree->root()->add<Time>(clock);
@@ -39,7 +30,6 @@ struct TimeFixture : ::testing::Test {
         time->next_day.connect([this] { ++days; });
     }
     void at(int y, int mo, int d, int h, int mi) { clock.set_local(y, mo, d, h, mi); }
-    void frame() { tree->iterate(1.0 / 60); }
 };
 
 TEST_F(TimeFixture, StatesPredicatesAndClockTextsByLocalTime) {
