@@ -256,6 +256,8 @@ public:
     bool saves_pending() const;
     // Completes (main thread) once every queued saver job has been written.
     eng::Task wait_for_pending_saves();
+    // The same, blocking the caller.
+    void finish_pending_saves();
     std::mutex& saver_mutex();
 
 private:

@@ -726,4 +726,6 @@ eng::Task Globals::wait_for_pending_saves() {
     while (saves_pending()) co_await saver_->drained;
 }
 
+void Globals::finish_pending_saves() { saver_->wait_idle(); }
+
 std::mutex& Globals::saver_mutex() { return saver_->write_mutex(); }
