@@ -85,7 +85,7 @@ struct PlayerState {
     int friendship = 0, visits = 0;
     bool resident = false;
     std::vector<int> hats;
-    std::string island;
+    nlohmann::json island;  // compared whatever the key order
     double rotation = 0;
 
     static PlayerState of(Globals& g) {
@@ -109,7 +109,7 @@ struct PlayerState {
         s.visits = bun->get_visits();
         s.resident = bun->resident;
         s.hats = bun->get_all_headwear();
-        s.island = eng::record_to_text(*g.island_save);
+        s.island = nlohmann::json::parse(eng::record_to_text(*g.island_save));
         s.rotation = g.shop_stock->last_stock_rotation;
         return s;
     }
