@@ -1,6 +1,4 @@
 // Globals: the player-state records, how the load stages read them, the saves and the saver.
-#include <cerrno>
-#include <cstring>
 #include <filesystem>
 #include <map>
 #include <nlohmann/json.hpp>
