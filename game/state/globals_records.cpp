@@ -619,7 +619,7 @@ void Globals::saver_job_finished(bool written) {
     if (written)
         eng::log_info("Saver thread successfully finished.");
     else
-        eng::log_error("Saver thread finished without writing its file.");
+        eng::log_warning("Saver thread finished without writing its file.");
 }
 
 bool Globals::run_now(std::function<bool()> write) {
