@@ -73,8 +73,7 @@ void Globals::on_focus_in() {
 
 eng::Task Globals::quit_game() {
     eng::log_info("saving...");
-    // save_game joins here once the save files exist.
-    co_await eng::next_idle();
+    co_await save_game();
     eng::log_info("quitting");
     if (eng::SceneTree* t = tree()) t->quit(0);
 }
