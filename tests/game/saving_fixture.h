@@ -27,20 +27,15 @@
 #include "game/game_world.h"
 #include "game/state/globals.h"
 #include "game/state/loading_screen.h"
+#include "game/state/inert_analytics.h"
 #include "game/state/settings.h"
 #include "support/game_harness.h"
 
 namespace saving_test {
 
 // Keeps the error events (any thread may send).
-class RecordingAnalytics : public eng::AnalyticsService {
+class RecordingAnalytics : public InertAnalytics {
 public:
-    void configure(const std::string&, const std::string&) override {}
-    void set_enabled_event_submission(bool enabled) override { enabled_ = enabled; }
-    bool event_submission_enabled() const override { return enabled_; }
-    void add_design_event(const std::string&) override {}
-    void add_resource_event(eng::ResourceFlow, const std::string&, double, const std::string&,
-                            const std::string&) override {}
     void add_error_event(const std::string& severity, const std::string& message) override {
         std::lock_guard<std::mutex> lock(mutex_);
         errors_.push_back(severity + " " + message);
@@ -55,63 +50,20 @@ public:
     }
 
 private:
-    bool enabled_ = false;
     mutable std::mutex mutex_;
     std::vector<std::string> errors_;
 };
 
-class SavingGame {
+struct RecordingAnalyticsHolder {
+    RecordingAnalytics recording;
+};
+
+// The game harness with an analytics service that keeps the error events.
+class SavingGame : private RecordingAnalyticsHolder, public test_support::GameHarness {
 public:
-    explicit SavingGame(const std::string& user_dir) : clock_(0), rng_(99) {
-        test_support::load_game_translations();
-        eng::Translations::get().set_locale("en");
-        clock_.set_local(2026, 5, 1, 10, 0, 0);
-        tree_ = std::make_unique<eng::SceneTree>();
-        GameServices s;
-        s.clock = &clock_;
-        s.rng = &rng_;
-        s.user_dir = user_dir;
-        s.data_dir = find_data_dir();
-        s.analytics = &analytics_;
-        world_.build(*tree_, s, "en_GB", true);
-    }
-    ~SavingGame() { tree_.reset(); }
-
-    Globals& g() { return *world_.globals; }
-    GameWorld& world() { return world_; }
-    eng::ManualClock& clock() { return clock_; }
-    RecordingAnalytics& analytics() { return analytics_; }
-
-    void frame(double dt = 1.0 / 60.0) {
-        clock_.advance(dt);
-        tree_->iterate(dt);
-    }
-    bool run_until(const std::function<bool()>& done, double seconds = 15.0) {
-        auto start = std::chrono::steady_clock::now();
-        while (!done()) {
-            frame();
-            std::this_thread::yield();
-            if (std::chrono::steady_clock::now() - start > std::chrono::duration<double>(seconds)) return false;
-        }
-        return true;
-    }
-    // Start-up over, everything loaded, the tutorial ended (it ends as soon as start-up is over).
-    bool run_start() {
-        return run_until([this] {
-            return world_.loading_screen->finished() && g().is_load_stage_finished(Globals::DONE) &&
-                   !g().tutorial_mode();
-        });
-    }
-    bool run_task(const eng::Task& t) {
-        return run_until([&t] { return t.done(); });
-    }
-
-private:
-    eng::ManualClock clock_;
-    eng::Rng rng_;
-    RecordingAnalytics analytics_;
-    std::unique_ptr<eng::SceneTree> tree_;
-    GameWorld world_;
+    explicit SavingGame(const std::string& user_dir)
+        : test_support::GameHarness(user_dir, true, "en_GB", &recording, 99) {}
+    RecordingAnalytics& analytics() { return recording; }
 };
 
 // A save folder as a finished first start leaves it, with only the settings record: the next

@@ -21,6 +21,7 @@
 #include "engine/platform/rng.h"
 #include "engine/scene/scene_tree.h"
 #include "game/game_world.h"
+#include "game/state/loading_screen.h"
 #include "game/state/inert_analytics.h"
 
 namespace test_support {
@@ -58,8 +59,10 @@ inline void load_game_translations() {
 
 class GameHarness {
 public:
-    explicit GameHarness(const std::string& user_dir, bool add_island = true, const std::string& locale = "en_GB")
-        : clock_(0), rng_(1234) {
+    // `analytics` replaces the harness's own silent service (tests that watch events).
+    explicit GameHarness(const std::string& user_dir, bool add_island = true, const std::string& locale = "en_GB",
+                         eng::AnalyticsService* analytics = nullptr, std::uint64_t seed = 1234)
+        : clock_(0), rng_(seed) {
         load_game_translations();
         eng::Translations::get().set_locale("en");
         clock_.set_local(2026, 5, 1, 10, 0, 0);
@@ -69,13 +72,14 @@ public:
         s.rng = &rng_;
         s.user_dir = user_dir;
         s.data_dir = find_data_dir();
-        s.analytics = &analytics_;
+        s.analytics = analytics ? analytics : &analytics_;
         world_.build(*tree_, s, locale, add_island);
     }
     ~GameHarness() { tree_.reset(); }
 
     eng::SceneTree& tree() { return *tree_; }
     GameWorld& world() { return world_; }
+    Globals& g() { return *world_.globals; }
     eng::ManualClock& clock() { return clock_; }
     eng::Rng& rng() { return rng_; }
     InertAnalytics& analytics() { return analytics_; }
@@ -85,7 +89,7 @@ public:
         tree_->iterate(dt);
     }
     // Steps frames until `done` holds; false after `seconds` of wall time.
-    bool run_until(const std::function<bool()>& done, double seconds = 10.0) {
+    bool run_until(const std::function<bool()>& done, double seconds = 15.0) {
         auto start = std::chrono::steady_clock::now();
         while (!done()) {
             frame();
@@ -93,6 +97,16 @@ public:
             if (std::chrono::steady_clock::now() - start > std::chrono::duration<double>(seconds)) return false;
         }
         return true;
+    }
+    bool run_task(const eng::Task& t) {
+        return run_until([&t] { return t.done(); });
+    }
+    // Start-up over, everything loaded, the tutorial ended (it ends as soon as start-up is over).
+    bool run_start() {
+        return run_until([this] {
+            return world_.loading_screen->finished() && g().is_load_stage_finished(Globals::DONE) &&
+                   !g().tutorial_mode();
+        });
     }
     void frames(int n) {
         for (int i = 0; i < n; ++i) frame();
