@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -154,11 +155,15 @@ struct StagesFixture : ::testing::Test {
         std::thread first([this] { g().load_first_stage(nullptr); });
         first.join();
         flush();
+        // load_done comes after the stage's last signal and after its join was queued, so
+        // once it fired everything the stage saw is noted and the join can run here.
+        auto done = std::make_shared<std::atomic<bool>>(false);
+        g().load_done.connect([done] { done->store(true); });
         g().launch_second_stage_load();
         auto start = std::chrono::steady_clock::now();
-        while (!g().is_load_stage_finished(Globals::DONE) &&
-               std::chrono::steady_clock::now() - start < std::chrono::seconds(15))
+        while (!done->load() && std::chrono::steady_clock::now() - start < std::chrono::seconds(15))
             std::this_thread::yield();
+        ASSERT_TRUE(done->load());
         ASSERT_TRUE(g().is_load_stage_finished(Globals::DONE));
         // The join and the default writes, on this (main) thread.
         flush();

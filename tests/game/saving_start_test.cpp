@@ -141,7 +141,9 @@ TEST_F(StagesFixture, LaterStartReadsEveryRecordBackStageByStage) {
         EXPECT_EQ(s.shop, s.stage >= Globals::SHOP_STOCK);
         EXPECT_EQ(s.inventory, s.stage >= Globals::INVENTORY);
         // Every slot's quantity is in before INVENTORY is announced.
-        if (s.stage >= Globals::INVENTORY) EXPECT_EQ(s.quantity, 7);
+        if (s.stage >= Globals::INVENTORY) {
+            EXPECT_EQ(s.quantity, 7);
+        }
         EXPECT_EQ(s.album, s.stage >= Globals::PHOTO_ALBUM);
         EXPECT_EQ(s.friendship == 55, s.stage >= Globals::BUN_DATA);
         EXPECT_EQ(s.achievements, s.stage >= Globals::ACHIEVEMENTS);
