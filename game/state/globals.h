@@ -332,6 +332,9 @@ public:
     bool player_was_away() const;
     void on_focus_out();
     void on_focus_in();
+    // The window was closed before start-up ended.
+    eng::Task quit_during_start_up();
+    bool quit_requested_during_start_up_ = false;
     // The system's back and quit requests: the quit confirmation, once loading is over and
     // while no screen is open.
     void _notification(int what) override;

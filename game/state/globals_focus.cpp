@@ -4,6 +4,7 @@
 #include "engine/core/log.h"
 #include "engine/scene/scene_tree.h"
 #include "game/state/globals.h"
+#include "game/state/loading_screen.h"
 #include "game/ui/ui.h"
 
 namespace {
@@ -18,6 +19,14 @@ std::string stamp(double t) {
 void Globals::_notification(int what) {
     switch (what) {
         case eng::NOTIFICATION_WM_QUIT_REQUEST:
+            // A desktop window must still close during start-up: on the first-start pages
+            // nothing is saved yet, so it closes at once; while the loaders run, the game
+            // saves and closes as soon as they are done.
+            if (!load_finished()) {
+                quit_during_start_up();
+                break;
+            }
+            [[fallthrough]];
         case eng::NOTIFICATION_WM_GO_BACK_REQUEST:
             // Neither request ends the game by itself; the player confirms first.
             if (load_finished()) {
@@ -69,6 +78,20 @@ void Globals::on_focus_in() {
     }
     game_focus_in.emit();
     // The sign-in retry and the saved-games list need the games service, which the desktop lacks.
+}
+
+eng::Task Globals::quit_during_start_up() {
+    LoadingScreen* ls = LoadingScreen::get();
+    if (quit_requested_during_start_up_ || !ls) co_return;
+    quit_requested_during_start_up_ = true;
+    if (!ls->current_page().empty()) {
+        eng::log_info("window closed on the first-start pages: quitting");
+        if (eng::SceneTree* t = tree()) t->quit(0);
+        co_return;
+    }
+    eng::log_info("window closed while loading: saving once loading is done");
+    if (!ls->finished()) co_await ls->load_finished_signal;
+    co_await quit_game();
 }
 
 eng::Task Globals::quit_game() {

@@ -81,11 +81,11 @@ TEST_F(BackFixture, BackRequestsOpenTheQuitConfirmationOnlyOnTheIdleIsland) {
     test_support::GameHarness game(dir.path());
     LoadingScreen* ls = game.world().loading_screen;
     ASSERT_TRUE(game.run_until([&] { return ls->current_page() == "age_gate"; }));
-    // Before the fade-out: ignored, for the back request and for closing the window.
+    // Before the fade-out the back request is ignored.
     game.tree().notify_all(eng::NOTIFICATION_WM_GO_BACK_REQUEST);
-    game.tree().notify_all(eng::NOTIFICATION_WM_QUIT_REQUEST);
     game.frames(30);
     EXPECT_FALSE(UI::get()->UI_is_busy());
+    EXPECT_FALSE(game.tree().quit_requested());
 
     ls->age_slider()->set_value(10);
     ASSERT_TRUE(game.run_until([&] { return !ls->animating(); }));
@@ -105,6 +105,37 @@ TEST_F(BackFixture, BackRequestsOpenTheQuitConfirmationOnlyOnTheIdleIsland) {
     game.tree().notify_all(eng::NOTIFICATION_WM_QUIT_REQUEST);
     ASSERT_TRUE(game.run_until([&] { return quit_confirmation_shown(); }));
     EXPECT_FALSE(game.tree().quit_requested());
+}
+
+TEST_F(BackFixture, ClosingTheWindowOnTheFirstStartPagesClosesAtOnce) {
+    test_support::GameHarness game(dir.path());
+    LoadingScreen* ls = game.world().loading_screen;
+    ASSERT_TRUE(game.run_until([&] { return ls->current_page() == "age_gate"; }));
+    game.tree().notify_all(eng::NOTIFICATION_WM_QUIT_REQUEST);
+    EXPECT_TRUE(game.tree().quit_requested());
+    EXPECT_FALSE(eng::dir_exists(dir.path() + "SaveData"));  // nothing was there to save
+}
+
+TEST_F(BackFixture, ClosingTheWindowWhileLoadingSavesAndClosesOnceLoaded) {
+    {
+        test_support::GameHarness first(dir.path());
+        LoadingScreen* ls = first.world().loading_screen;
+        ASSERT_TRUE(first.run_until([&] { return ls->current_page() == "age_gate" && !ls->animating(); }));
+        ls->age_slider()->set_value(12);
+        ASSERT_TRUE(first.run_until([&] { return !ls->animating(); }));
+        ls->age_confirm()->pressed.emit();
+        ASSERT_TRUE(first.run_until([&] { return first.g().is_load_stage_finished(Globals::DONE); }));
+    }
+    test_support::GameHarness game(dir.path());
+    game.clock().advance(3600);
+    long long closed_at = game.clock().unix_seconds();
+    game.tree().notify_all(eng::NOTIFICATION_WM_QUIT_REQUEST);  // a later start, still loading
+    EXPECT_FALSE(game.tree().quit_requested());
+    ASSERT_TRUE(game.run_until([&] { return game.tree().quit_requested(); }));
+    EXPECT_TRUE(game.world().loading_screen->finished());
+    auto stamp = eng::read_file(dir.path() + "SaveData/save_timestamp");
+    ASSERT_TRUE(stamp);
+    EXPECT_GE(std::stoll(*stamp), closed_at);  // saved by this close
 }
 
 }  // namespace
