@@ -1,5 +1,6 @@
 #include "engine/scene/tween.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace eng {
@@ -65,6 +66,13 @@ void Tween::interpolate_callback(const Object* target, double delay, std::functi
     t.callback = true;
     t.call = std::move(fn);
     add_track(std::move(t));
+}
+
+void Tween::interpolate_alpha(CanvasItem* item, float from, float to, double duration, Trans trans, Ease ease,
+                              double delay) {
+    interpolate<float>(
+        item, [item](float a) { item->set_modulate(item->modulate().with_alpha(std::clamp(a, 0.0f, 1.0f))); },
+        from, to, duration, trans, ease, delay);
 }
 
 void Tween::add_track(Track t) { tracks_.push_back(std::move(t)); }

@@ -10,6 +10,7 @@
 
 #include "engine/core/math.h"
 #include "engine/core/task.h"
+#include "engine/scene/canvas_item.h"
 #include "engine/scene/node.h"
 
 namespace eng {
@@ -52,6 +53,9 @@ public:
             ease, delay);
     }
     void interpolate_callback(const Object* target, double delay, std::function<void()> fn);
+    // Fades an item's modulate alpha (kept within 0..1 when the curve overshoots); its colour stays.
+    void interpolate_alpha(CanvasItem* item, float from, float to, double duration, Trans trans = Trans::LINEAR,
+                           Ease ease = Ease::IN_OUT, double delay = 0);
 
     // Plays the tracks added so far (and those added later, at once). Returns false when empty.
     bool start();

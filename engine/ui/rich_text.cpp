@@ -313,8 +313,12 @@ void RichTextLabel::_draw(Painter& p) {
             if (!s.wave && !s.shake) {
                 p.text(s.text, it.rect.position.round(), st);
                 if (!s.link.empty()) {
+                    // One underline for a link of several words: the space is left out only
+                    // where the link ends on this line.
                     float ux = it.rect.size.x;
-                    if (!s.text.empty() && s.text.back() == ' ') ux -= measure_text(" ", st).x;
+                    size_t k = size_t(&it - l.items.data());
+                    bool continues = k + 1 < l.items.size() && spans_[l.items[k + 1].span].link == s.link;
+                    if (!continues && !s.text.empty() && s.text.back() == ' ') ux -= measure_text(" ", st).x;
                     p.rect(Rect2({it.rect.position.x, it.rect.end().y - 3}, {ux, 2}), st.color);
                 }
                 continue;

@@ -320,14 +320,13 @@ Task LoadingScreen::add_carrot() {
 Task LoadingScreen::loading_screen_finished() {
     load_finished = true;
     chain_log.push_back("fade out");
-    fade_tween_->interpolate<float>(
-        content_, [this](float a) { content_->set_modulate(Color(1, 1, 1, std::clamp(a, 0.0f, 1.0f))); }, 1.0f, 0.0f,
-        1.0, Trans::BACK, Ease::OUT);
+    fade_tween_->interpolate_alpha(content_, 1.0f, 0.0f, 1.0, Trans::BACK, Ease::OUT);
     fade_tween_->start();
     if (UI* ui = UI::get()) ui->enable_color(0.6);
     co_await *fade_tween_;
     load_finished_signal.emit();
     content_->hide();
+    set_process(false);  // nothing left to animate for the rest of the run
     chain_log.push_back("load_finished");
     if (save_settings) {
         Globals* g = Globals::get();
@@ -362,6 +361,11 @@ Task LoadingScreen::pop_out(Control* page) {
     page->hide();
 }
 
+Task LoadingScreen::pop_out_and_finish(Control* page) {
+    co_await pop_out(page);
+    finish.emit();
+}
+
 Task LoadingScreen::switch_page(Control* from, Control* to) {
     co_await pop_out(from);
     co_await pop_in(to);
@@ -393,13 +397,7 @@ void LoadingScreen::_on_AgeGateConfirm_pressed() {
         chain_log.push_back("consent form");
         switch_page(age_gate_, consent_form_);
     } else {
-        struct Out {
-            static Task run(LoadingScreen& self) {
-                co_await self.pop_out(self.age_gate_);
-                self.finish.emit();
-            }
-        };
-        Out::run(*this);
+        pop_out_and_finish(age_gate_);
     }
 }
 
@@ -407,13 +405,7 @@ void LoadingScreen::_on_ConsentFormContinueButton_pressed() {
     if (animating()) return;
     analytics = analytics_check_->is_toggled();
     if (analytics) {
-        struct Out {
-            static Task run(LoadingScreen& self) {
-                co_await self.pop_out(self.consent_form_);
-                self.finish.emit();
-            }
-        };
-        Out::run(*this);
+        pop_out_and_finish(consent_form_);
     } else {
         chain_log.push_back("are you sure");
         switch_page(consent_form_, are_you_sure_);
@@ -423,13 +415,7 @@ void LoadingScreen::_on_ConsentFormContinueButton_pressed() {
 void LoadingScreen::_on_AnalyticsReject_pressed() {
     if (animating()) return;
     analytics = false;
-    struct Out {
-        static Task run(LoadingScreen& self) {
-            co_await self.pop_out(self.are_you_sure_);
-            self.finish.emit();
-        }
-    };
-    Out::run(*this);
+    pop_out_and_finish(are_you_sure_);
 }
 
 void LoadingScreen::_on_AnalyticsFixSettings_pressed() {

@@ -77,6 +77,8 @@ private:
     eng::Task pop_in(eng::Control* page, double step = 0.1, eng::Trans trans = eng::Trans::BOUNCE);
     eng::Task pop_out(eng::Control* page);
     eng::Task switch_page(eng::Control* from, eng::Control* to);
+    // The last page goes and the questions are done.
+    eng::Task pop_out_and_finish(eng::Control* page);
     eng::Task bounce_loading_row();
 
     void _on_AgeSlider_value_changed(double value);

@@ -76,8 +76,7 @@ Task BouncyMenu::bounce_in() {
     set_bounce_pivot();
     tw_bouncein->interpolate_property(this, &Control::set_scale, Vec2{0.3f, 0.3f}, Vec2{1, 1}, 0.2, Trans::BACK,
                                       Ease::OUT);
-    tw_bouncein->interpolate<float>(
-        this, [this](float a) { set_modulate(Color(1, 1, 1, a)); }, 0.0f, 1.0f, 0.2);
+    tw_bouncein->interpolate_alpha(this, 0.0f, 1.0f, 0.2);
     tw_bouncein->start();
     co_await *tw_bouncein;
     input_disabler->hide();
@@ -87,8 +86,7 @@ Task BouncyMenu::bounce_out() {
     input_disabler->show();
     set_bounce_pivot();
     tw_bounceout->interpolate_property(this, &Control::set_scale, Vec2{1, 1}, Vec2{0.3f, 0.3f}, 0.2);
-    tw_bounceout->interpolate<float>(
-        this, [this](float a) { set_modulate(Color(1, 1, 1, a)); }, 1.0f, 0.0f, 0.1);
+    tw_bounceout->interpolate_alpha(this, 1.0f, 0.0f, 0.1);
     tw_bounceout->start();
     co_await *tw_bounceout;
 }

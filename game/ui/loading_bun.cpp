@@ -76,8 +76,7 @@ Task LoadingBun::bounce_in() {
                                       Ease::OUT);
     tw_bouncein->interpolate_property(this, &Control::set_scale, Vec2{1.15f, 1.15f}, Vec2{1, 1}, 0.1, Trans::BACK,
                                       Ease::OUT, 0.1);
-    tw_bouncein->interpolate<float>(
-        this, [this](float a) { set_modulate(Color(1, 1, 1, a)); }, 0.0f, 1.0f, 0.05);
+    tw_bouncein->interpolate_alpha(this, 0.0f, 1.0f, 0.05);
     tw_bouncein->start();
     co_await *tw_bouncein;
     input_disabler->hide();

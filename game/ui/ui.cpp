@@ -192,8 +192,7 @@ void UI::disable_color() {
     dimmer_tween_->remove_all();
     color_disabler_->show();
     color_disabler_->set_modulate(Color(1, 1, 1, 0));
-    dimmer_tween_->interpolate<float>(
-        color_disabler_, [this](float a) { color_disabler_->set_modulate(Color(1, 1, 1, a)); }, 0.0f, 1.0f, 0.2);
+    dimmer_tween_->interpolate_alpha(color_disabler_, 0.0f, 1.0f, 0.2);
     dimmer_tween_->interpolate_callback(this, 0.2, [this]() {
         if (color_state_ == DISABLING_COLOR) color_state_ = COLOR_DISABLED;
     });
@@ -205,9 +204,7 @@ void UI::enable_color(double duration) {
     color_state_ = ENABLING_COLOR;
     dimmer_tween_->remove_all();
     color_disabler_->set_modulate(Color(1, 1, 1, 1));
-    dimmer_tween_->interpolate<float>(
-        color_disabler_, [this](float a) { color_disabler_->set_modulate(Color(1, 1, 1, a)); }, 1.0f, 0.0f,
-        duration);
+    dimmer_tween_->interpolate_alpha(color_disabler_, 1.0f, 0.0f, duration);
     dimmer_tween_->interpolate_callback(this, duration, [this]() {
         if (color_state_ == ENABLING_COLOR) {
             color_disabler_->hide();
@@ -250,13 +247,10 @@ Task UI::_on_hide_UI() {
     for (Control* bar : bars) {
         hud_tween_->interpolate_property(bar, &Control::set_scale, Vec2{1, 1}, Vec2{0, 0}, 0.2, Trans::BACK, Ease::OUT,
                                          0.13);
-        hud_tween_->interpolate<float>(
-            bar, [bar](float a) { bar->set_modulate(Color(1, 1, 1, a)); }, 1.0f, 0.0f, 0.1, Trans::LINEAR,
-            Ease::IN_OUT, 0.13);
+        hud_tween_->interpolate_alpha(bar, 1.0f, 0.0f, 0.1, Trans::LINEAR, Ease::IN_OUT, 0.13);
     }
     for (Control* c : {bubbles_, honing_particles_}) {
-        hud_tween_->interpolate<float>(
-            c, [c](float a) { c->set_modulate(Color(1, 1, 1, a)); }, 1.0f, 0.0f, 0.1);
+        hud_tween_->interpolate_alpha(c, 1.0f, 0.0f, 0.1);
     }
     hud_tween_->start();
     co_await *hud_tween_;
@@ -276,12 +270,10 @@ Task UI::_on_unhide_UI() {
     if (!bottom_bar_hidden) bars.push_back(bottom_bar_);
     for (Control* bar : bars) {
         hud_tween_->interpolate_property(bar, &Control::set_scale, Vec2{0, 0}, Vec2{1, 1}, 0.2, Trans::BACK, Ease::OUT);
-        hud_tween_->interpolate<float>(
-            bar, [bar](float a) { bar->set_modulate(Color(1, 1, 1, a)); }, 0.0f, 1.0f, 0.1);
+        hud_tween_->interpolate_alpha(bar, 0.0f, 1.0f, 0.1);
     }
     for (Control* c : {bubbles_, honing_particles_}) {
-        hud_tween_->interpolate<float>(
-            c, [c](float a) { c->set_modulate(Color(1, 1, 1, a)); }, 0.0f, 1.0f, 0.1);
+        hud_tween_->interpolate_alpha(c, 0.0f, 1.0f, 0.1);
     }
     hud_tween_->start();
     co_await *hud_tween_;
