@@ -386,6 +386,27 @@ void App::run_script_step() {
                 queued_script_input_.push_back(pointer(InputType::MOUSE_BUTTON, false, b));
             }
             return run_script_step();
+        } else if (s.verb == "wheel") {
+            InputEvent e = pointer(InputType::WHEEL, false, {float(num(0)), float(num(1))});
+            e.button = 0;
+            int steps = int(num(2));
+            e.wheel = {0, steps > 0 ? 1.0f : -1.0f};
+            queued_script_input_.push_back(pointer(InputType::MOUSE_MOTION, false, e.position));
+            for (int i = 0; i < std::abs(steps); ++i) queued_script_input_.push_back(e);
+            return run_script_step();
+        } else if (s.verb == "key_down" || s.verb == "key_up") {
+            SDL_Keycode k = SDL_GetKeyFromName(s.args[0].c_str());
+            if (k == SDLK_UNKNOWN) {
+                log_error("Script: line " + std::to_string(s.line) + ": unknown key " + s.args[0]);
+                script_failed_ = true;
+                continue;
+            }
+            InputEvent e;
+            e.type = InputType::KEY;
+            e.keycode = k;
+            e.pressed = s.verb == "key_down";
+            send_input(e);
+            return;
         } else if (s.verb == "key") {
             SDL_Keycode k = SDL_GetKeyFromName(s.args[0].c_str());
             if (k == SDLK_UNKNOWN) {

@@ -3,6 +3,8 @@
 //   tap X Y | press X Y | release X Y | move X Y     (window pixels)
 //   drag X1 Y1 X2 Y2 [STEPS]                          (press, moves, release)
 //   key NAME                                          (SDL key name: Escape, Return, I, ...)
+//   key_down NAME | key_up NAME                       (hold a key over several frames)
+//   wheel X Y STEPS                                   (mouse wheel at a point; > 0 away from you)
 //   wait FRAMES | wait_seconds S                      (game time)
 //   wait_until CONDITION [TIMEOUT_S]                  (a condition the game registered)
 //   tap_node PATH                                     (the centre of a control, by node path)

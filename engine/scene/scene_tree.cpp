@@ -11,6 +11,7 @@
 #include "engine/core/scene_timers.h"
 #include "engine/core/task.h"
 #include "engine/input/input_map.h"
+#include "engine/physics/physics_space.h"
 #include "engine/render/painter.h"
 #include "engine/scene/canvas_item.h"
 #include "engine/ui/control.h"
@@ -138,6 +139,62 @@ struct DrawState {
 };
 
 void draw_subtree(DrawState& s, Node* n, const Transform2D& base, const Transform2D& parent_xf, Color parent_mod,
+                  bool parent_is_item);
+
+// A y-sorted node whose y-sorted children are only groups: their children are sorted together
+// with the node's other children, as one depth order (the island's objects, plants and buns
+// under one sorting node, each kind in a group of its own).
+bool has_nested_sort(const Node* n) {
+    for (const Node* c : n->children())
+        if (const CanvasItem* cc = as_item(c); cc && cc->y_sort_enabled() && !(node_kind(c) & KIND_CONTROL)) return true;
+    return false;
+}
+
+struct SortEntry {
+    Node* node;
+    Transform2D parent_xf;
+    Color parent_mod;
+    bool parent_item;
+    int z;
+    float y;
+};
+
+void collect_sorted(DrawState& s, Node* n, const Transform2D& base, const Transform2D& xf, Color mod, float y_offset,
+                    std::vector<SortEntry>& out) {
+    for (Node* c : n->children()) {
+        CanvasItem* cc = as_item(c);
+        if (cc && cc->y_sort_enabled() && !(node_kind(c) & KIND_CONTROL) && !is_layer(c)) {
+            if (!cc->is_visible()) continue;
+            // The group draws its own picture first, then its children join the common sort.
+            Transform2D gxf = xf * cc->get_transform();
+            Color gmod = mod * cc->modulate();
+            Color self = gmod * cc->self_modulate();
+            if (self.a > 0.001f) {
+                s.painter->set_transform(gxf);
+                s.painter->set_modulate(self);
+                cc->_draw(*s.painter);
+            }
+            collect_sorted(s, c, base, gxf, gmod, y_offset + cc->sort_y(), out);
+            continue;
+        }
+        out.push_back({c, xf, mod, true, cc ? cc->z_index() : 0, cc ? y_offset + cc->sort_y() : y_offset});
+    }
+}
+
+void draw_merged_sort(DrawState& s, Node* n, const Transform2D& base, const Transform2D& xf, Color mod) {
+    std::vector<SortEntry> entries;
+    entries.reserve(n->children().size() * 4);
+    ++s.depth;
+    collect_sorted(s, n, base, xf, mod, 0.0f, entries);
+    std::stable_sort(entries.begin(), entries.end(), [](const SortEntry& a, const SortEntry& b) {
+        if (a.z != b.z) return a.z < b.z;
+        return a.y < b.y;
+    });
+    for (const SortEntry& e : entries) draw_subtree(s, e.node, base, e.parent_xf, e.parent_mod, e.parent_item);
+    --s.depth;
+}
+
+void draw_subtree(DrawState& s, Node* n, const Transform2D& base, const Transform2D& parent_xf, Color parent_mod,
                   bool parent_is_item) {
     const unsigned kind = node_kind(n);
     if (kind & KIND_LAYER) return;  // drawn in its own layer pass
@@ -171,7 +228,9 @@ void draw_subtree(DrawState& s, Node* n, const Transform2D& base, const Transfor
             restore_clip = true;
         }
     }
-    if (!n->children().empty()) {
+    if (ci && ci->y_sort_enabled() && has_nested_sort(n)) {
+        draw_merged_sort(s, n, base, xf, mod);
+    } else if (!n->children().empty()) {
         // One scratch list per depth, made once: deeper levels must not move this one.
         std::vector<Node*> local;
         std::vector<Node*>* kids = &local;
@@ -220,7 +279,7 @@ void collect_input_nodes(Node* n, std::vector<Handle<Node>>& out) {
 
 }  // namespace
 
-SceneTree::SceneTree() {
+SceneTree::SceneTree() : physics_(std::make_unique<PhysicsSpace2D>()) {
     if (g_current) log_warning("SceneTree: a second tree replaces the current one");
     g_current = this;
     set_main_thread();
@@ -498,6 +557,7 @@ void SceneTree::dispatch_input(InputEvent& e) {
         if (Node* n = nodes[i].get(); n && n->is_inside_tree()) n->_unhandled_input(e);
     }
     if (!e.handled && e.is_pointer() && world_picker_) world_picker_(e);
+    if (!e.handled && e.is_pointer()) physics_->pick(e, canvas_transform_.xform_inv(e.position));
 }
 
 // --- freeing -----------------------------------------------------------------------------------

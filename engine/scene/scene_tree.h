@@ -20,6 +20,7 @@ namespace eng {
 class Painter;
 class Control;
 class CanvasItem;
+class PhysicsSpace2D;
 
 class SceneTree {
 public:
@@ -80,8 +81,11 @@ public:
     void push_input(const InputEvent& event_in_pixels);
     // Routes an event at once (positions already in canvas units).
     void dispatch_input(InputEvent& event);
-    // After nodes and controls: world objects get pointer events that nobody handled.
+    // After nodes and controls: world objects get pointer events that nobody handled, first
+    // through the picker when one is set, then through the physics space's areas.
     void set_world_picker(std::function<void(InputEvent&)> picker) { world_picker_ = std::move(picker); }
+    // The world's collision areas (point and overlap queries, pointer picking).
+    PhysicsSpace2D& physics_space() { return *physics_; }
     Control* hovered_control() const;
     Control* control_at(Vec2 canvas_point) const;
     // Pointer position in canvas units.
@@ -117,6 +121,7 @@ private:
     void update_hover(Vec2 pos);
 
     Node* root_ = nullptr;
+    std::unique_ptr<PhysicsSpace2D> physics_;
     std::unordered_map<std::string, std::vector<Node*>> groups_;
     std::uint64_t frame_ = 0;
     double elapsed_ = 0;

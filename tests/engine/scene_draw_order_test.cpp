@@ -97,3 +97,25 @@ TEST_F(DrawOrderTest, LayersGoByIndexThenTreeOrderAndHiddenOnesAreSkipped) {
 }
 
 }  // namespace
+
+TEST_F(DrawOrderTest, NestedSortGroupsShareOneDepthOrder) {
+    // Objects and plants live in groups of their own but stand in one depth order.
+    auto* world = tree.root()->add<Mark>("world", 0);
+    world->set_y_sort_enabled(true);
+    auto* objects = world->add<Mark>("objects", 0);
+    objects->set_y_sort_enabled(true);
+    auto* plants = world->add<Mark>("plants", 0);
+    plants->set_y_sort_enabled(true);
+    objects->add<Mark>("bench", 40);
+    objects->add<Mark>("bed", 10);
+    plants->add<Mark>("tree", 25);
+    plants->add<Mark>("bush", 50);
+    auto* loose = world->add<Mark>("loose", 30);
+    loose->add<Mark>("loose_child", -100);  // an ordinary child stays with its parent
+    auto* hidden = world->add<Mark>("hidden_group", 0);
+    hidden->set_y_sort_enabled(true);
+    hidden->add<Mark>("never", 0);
+    hidden->hide();
+    EXPECT_EQ(draw(), (std::vector<std::string>{"world", "objects", "plants", "bed", "tree", "loose", "loose_child",
+                                                "bench", "bush"}));
+}
