@@ -14,13 +14,26 @@ std::uint64_t rotl(std::uint64_t x, int k) { return (x << k) | (x >> (64 - k)); 
 }  // namespace
 
 void Rng::set_seed(std::uint64_t seed) {
+    std::lock_guard<std::mutex> lock(mutex_);
     seed_ = seed;
     std::uint64_t x = seed;
     for (auto& s : state_) s = splitmix(x);
 }
 
-// xoshiro256**: fast, and the same sequence on every platform.
+std::uint64_t Rng::seed() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return seed_;
+}
+
 std::uint64_t Rng::next() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return next_locked();
+}
+
+std::uint64_t Rng::fork_seed() { return next(); }
+
+// xoshiro256**: fast, and the same sequence on every platform.
+std::uint64_t Rng::next_locked() {
     const std::uint64_t result = rotl(state_[1] * 5, 7) * 9;
     const std::uint64_t t = state_[1] << 17;
     state_[2] ^= state_[0];
@@ -45,31 +58,63 @@ std::int64_t Rng::randi_range(std::int64_t from, std::int64_t to) {
 
 double Rng::randf_range(double from, double to) { return from + (to - from) * randf(); }
 
-std::uint32_t ScriptedRng::randi() {
-    if (ints_.empty()) return Rng::randi();
-    auto v = ints_.front();
+bool ScriptedRng::pop_int(std::int64_t* out) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (ints_.empty()) return false;
+    *out = ints_.front();
     ints_.pop_front();
+    return true;
+}
+
+bool ScriptedRng::pop_float(double* out) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (floats_.empty()) return false;
+    *out = floats_.front();
+    floats_.pop_front();
+    return true;
+}
+
+void ScriptedRng::push_int(std::int64_t v) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    ints_.push_back(v);
+}
+
+void ScriptedRng::push_float(double v) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    floats_.push_back(v);
+}
+
+std::size_t ScriptedRng::ints_left() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return ints_.size();
+}
+
+std::size_t ScriptedRng::floats_left() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return floats_.size();
+}
+
+std::uint32_t ScriptedRng::randi() {
+    std::int64_t v;
+    if (!pop_int(&v)) return Rng::randi();
     return static_cast<std::uint32_t>(v);
 }
 
 double ScriptedRng::randf() {
-    if (floats_.empty()) return Rng::randf();
-    double v = floats_.front();
-    floats_.pop_front();
+    double v;
+    if (!pop_float(&v)) return Rng::randf();
     return v;
 }
 
 std::int64_t ScriptedRng::randi_range(std::int64_t from, std::int64_t to) {
-    if (ints_.empty()) return Rng::randi_range(from, to);
-    auto v = ints_.front();
-    ints_.pop_front();
+    std::int64_t v;
+    if (!pop_int(&v)) return Rng::randi_range(from, to);
     return std::clamp(v, std::min(from, to), std::max(from, to));
 }
 
 double ScriptedRng::randf_range(double from, double to) {
-    if (floats_.empty()) return Rng::randf_range(from, to);
-    double v = floats_.front();
-    floats_.pop_front();
+    double v;
+    if (!pop_float(&v)) return Rng::randf_range(from, to);
     return v;
 }
 

@@ -11,7 +11,8 @@
 
 namespace {
 
-eng::Rng& tip_rng() {
+eng::Rng& tip_rng(eng::Rng* given) {
+    if (given) return *given;
     if (Globals* g = Globals::get()) return g->rng();
     // Tools that load the catalogue without the game still get a working draw.
     static eng::Rng fallback;
@@ -94,23 +95,23 @@ int Bun_Resource::gold_tip_chance() const {
     }
 }
 
-Tip Bun_Resource::calculate_tip(int interactable_id, bool interacted) const {
-    double draw = tip_rng().randf_range(0.0, 100.0);
-    if (draw < gold_tip_chance()) return calculate_gold_tip(interactable_id, interacted);
-    return calculate_normal_tip(interactable_id, interacted);
+Tip Bun_Resource::calculate_tip(int interactable_id, bool interacted, eng::Rng* rng) const {
+    double draw = tip_rng(rng).randf_range(0.0, 100.0);
+    if (draw < gold_tip_chance()) return calculate_gold_tip(interactable_id, interacted, rng);
+    return calculate_normal_tip(interactable_id, interacted, rng);
 }
 
-Tip Bun_Resource::calculate_normal_tip(int interactable_id, bool interacted) const {
-    return tip_of(interactable_id, interacted, CarrotType::CARROT);
+Tip Bun_Resource::calculate_normal_tip(int interactable_id, bool interacted, eng::Rng* rng) const {
+    return tip_of(interactable_id, interacted, CarrotType::CARROT, rng);
 }
 
-Tip Bun_Resource::calculate_gold_tip(int interactable_id, bool interacted) const {
-    return tip_of(interactable_id, interacted, CarrotType::GOLD_CARROT);
+Tip Bun_Resource::calculate_gold_tip(int interactable_id, bool interacted, eng::Rng* rng) const {
+    return tip_of(interactable_id, interacted, CarrotType::GOLD_CARROT, rng);
 }
 
-Tip Bun_Resource::tip_of(int interactable_id, bool interacted, CarrotType type) const {
+Tip Bun_Resource::tip_of(int interactable_id, bool interacted, CarrotType type, eng::Rng* rng) const {
     const bool gold = type == CarrotType::GOLD_CARROT;
-    long long base = tip_rng().randi_range(1, gold ? 1 : 4);
+    long long base = tip_rng(rng).randi_range(1, gold ? 1 : 4);
 
     long long multiplier = 100;  // in hundredths
     if (has_favorite_item(interactable_id)) multiplier += 50;

@@ -107,10 +107,10 @@ public:
     virtual const char* class_name() const { return "Bun_Resource"; }
 
     // The tip left on departure from the object with that item id; `interacted` when a
-    // mini-game was won during the visit. Draws from Globals' random source.
-    Tip calculate_tip(int interactable_id, bool interacted = false) const;
-    Tip calculate_normal_tip(int interactable_id, bool interacted = false) const;
-    Tip calculate_gold_tip(int interactable_id, bool interacted = false) const;
+    // mini-game was won during the visit. Draws from `rng`, by default Globals' random source.
+    Tip calculate_tip(int interactable_id, bool interacted = false, eng::Rng* rng = nullptr) const;
+    Tip calculate_normal_tip(int interactable_id, bool interacted = false, eng::Rng* rng = nullptr) const;
+    Tip calculate_gold_tip(int interactable_id, bool interacted = false, eng::Rng* rng = nullptr) const;
     // Gold chance in percent for this bun now.
     int gold_tip_chance() const;
 
@@ -121,7 +121,7 @@ public:
     std::string file_stem() const { return name; }
 
 private:
-    Tip tip_of(int interactable_id, bool interacted, CarrotType type) const;
+    Tip tip_of(int interactable_id, bool interacted, CarrotType type, eng::Rng* rng) const;
 
     std::vector<int> favorites_;
     double base_spawn_weight_ = 0;

@@ -1,9 +1,9 @@
 #pragma once
 // The special buns' rule classes, one per bun of the catalogue that names it. Each carries the
-// ids its rule looks for. The achievement rules answer false until the achievements are
-// loaded; spawn passes only run after that. The presence, counting and clock rules need the
-// island's placed-object queries and the clock service: until those exist these buns stay
-// away (residents still come, whatever the rule).
+// ids its rule looks for. Presence and counting rules read the island's placed objects and
+// plants (Globals' island_queries) and are false while no island exists; the clock rule reads
+// the clock service; the achievement rules answer false until the achievements are loaded
+// (spawn passes only run after that). Residents come whatever their rule says.
 
 #include <array>
 
@@ -13,14 +13,15 @@ class Boo : public Special_Bun_Resource {
 public:
     static constexpr int SHRINE_ID = 15;
     const char* class_name() const override { return "Boo"; }
-    bool can_spawn() const override { return false; }
+    // The shrine stands and it is night, sunset or sunrise (never with daytime-only on).
+    bool can_spawn() const override;
 };
 
 class Buttercup : public Special_Bun_Resource {
 public:
     static constexpr int BAKERY_ID = 84;
     const char* class_name() const override { return "Buttercup"; }
-    bool can_spawn() const override { return false; }
+    bool can_spawn() const override;
 };
 
 class Cloud : public Special_Bun_Resource {
@@ -29,7 +30,8 @@ public:
     static constexpr int SHRINE_ID = 15;
     static constexpr int TORII_ID = 107;
     const char* class_name() const override { return "Cloud"; }
-    bool can_spawn() const override { return false; }
+    // The pagoda, the shrine and the torii plant all stand.
+    bool can_spawn() const override;
 };
 
 class Dotty : public Special_Bun_Resource {
@@ -43,7 +45,8 @@ public:
     static constexpr int SUSHI_SHOP_ID = 120;
     static constexpr int RAMEN_SHOP_ID = 5;
     const char* class_name() const override { return "Ebi"; }
-    bool can_spawn() const override { return false; }
+    // Either shop is enough.
+    bool can_spawn() const override;
 };
 
 class Kinoko : public Special_Bun_Resource {
@@ -51,14 +54,16 @@ public:
     static constexpr std::array<int, 5> mushrooms = {28, 55, 56, 86, 62};
     static constexpr int NUM_MUSHROOMS_REQUIRED = 3;
     const char* class_name() const override { return "Kinoko"; }
-    bool can_spawn() const override { return false; }
+    // Plants and placed objects of the list together, each copy counted.
+    bool can_spawn() const override;
 };
 
 class Maron_Resource : public Special_Bun_Resource {
 public:
     static constexpr int NUM_BUILDINGS_REQUIRED = 15;
     const char* class_name() const override { return "Maron_Resource"; }
-    bool can_spawn() const override { return false; }
+    // Placed structures, finished or under construction.
+    bool can_spawn() const override;
 };
 
 class Mofu : public Special_Bun_Resource {
@@ -78,7 +83,7 @@ public:
     static constexpr int RAMEN_SHOP_ID = 5;
     static constexpr int SUSHI_SHOP_ID = 120;
     const char* class_name() const override { return "Nukomi"; }
-    bool can_spawn() const override { return false; }
+    bool can_spawn() const override;
 };
 
 class Poppy : public Special_Bun_Resource {
@@ -86,7 +91,8 @@ public:
     static constexpr std::array<int, 8> flowers = {26, 27, 68, 70, 45, 111, 147, 175};
     static constexpr int NUM_REQUIRED_FLOWERS = 4;
     const char* class_name() const override { return "Poppy"; }
-    bool can_spawn() const override { return false; }
+    // Plants only.
+    bool can_spawn() const override;
 };
 
 class Toshi : public Special_Bun_Resource {
@@ -94,5 +100,6 @@ public:
     static constexpr std::array<int, 10> trees = {21, 23, 24, 29, 31, 32, 36, 86, 155, 172};
     static constexpr int NUM_TREES_REQUIRED = 15;
     const char* class_name() const override { return "Toshi"; }
-    bool can_spawn() const override { return false; }
+    // Plants only.
+    bool can_spawn() const override;
 };

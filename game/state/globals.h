@@ -149,6 +149,9 @@ public:
     std::function<bool(int)> island_has_bun;
     std::function<bool(const std::string&)> achievements_has;
     std::function<AlbumPtr()> player_photo_album;
+    // The island's placed objects and plants, for the special buns' rules; none while no
+    // island exists (game/state/island_queries.h).
+    const class IslandQueries* island_queries = nullptr;
     // ==== end catalogue ====
 
     // ==== player records (game/state/globals_records.cpp) ====
