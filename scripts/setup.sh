@@ -6,8 +6,8 @@ set -euo pipefail
 packages=(
   g++ cmake make pkg-config
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev libsdl2-gfx-dev
-  nlohmann-json3-dev libcurl4-openssl-dev zlib1g-dev libgtest-dev libgmock-dev
-  fonts-noto-color-emoji fonts-dejavu-core fonts-comfortaa fonts-quicksand
+  nlohmann-json3-dev libcurl4-openssl-dev libssl-dev zlib1g-dev libgtest-dev libgmock-dev
+  fonts-noto-color-emoji fonts-dejavu-core fonts-comfortaa fonts-quicksand fonts-droid-fallback
 )
 missing=()
 for p in "${packages[@]}"; do

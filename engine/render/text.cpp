@@ -14,7 +14,7 @@
 namespace eng {
 namespace {
 
-enum Face { FACE_DISPLAY, FACE_BODY, FACE_BODY_BOLD, FACE_FALLBACK, FACE_FALLBACK_BOLD, FACE_COUNT };
+enum Face { FACE_DISPLAY, FACE_BODY, FACE_BODY_BOLD, FACE_FALLBACK, FACE_FALLBACK_BOLD, FACE_CJK, FACE_COUNT };
 
 struct FaceFile {
     const char* file;
@@ -26,6 +26,8 @@ const FaceFile FACE_FILES[FACE_COUNT] = {
     {"Quicksand-Bold.ttf", "/usr/share/fonts/truetype/quicksand"},
     {"DejaVuSans.ttf", "/usr/share/fonts/truetype/dejavu"},
     {"DejaVuSans-Bold.ttf", "/usr/share/fonts/truetype/dejavu"},
+    // Chinese, Japanese and Korean, which the other faces lack.
+    {"DroidSansFallbackFull.ttf", "/usr/share/fonts/truetype/droid"},
 };
 const FaceFile EMOJI_FILE = {"NotoColorEmoji.ttf", "/usr/share/fonts/truetype/noto"};
 // Noto Color Emoji only has this bitmap size.
@@ -189,7 +191,7 @@ struct Fonts::Impl {
         return emoji;
     }
 
-    enum Kind { PRIMARY, SECONDARY, EMOJI };
+    enum Kind { PRIMARY, SECONDARY, EMOJI, TERTIARY };
     struct Run {
         Kind kind;
         std::string text;
@@ -201,6 +203,9 @@ struct Fonts::Impl {
         int width = 0, height = 0, ascent = 0;
         TTF_Font* primary = nullptr;
         TTF_Font* secondary = nullptr;
+        TTF_Font* tertiary = nullptr;  // the CJK face, opened only for text that needs it
+        bool tertiary_tried = false;
+        int size = 0;
         Face primary_face = FACE_BODY, secondary_face = FACE_FALLBACK;
     };
     std::vector<char32_t> cps;  // scratch
@@ -267,6 +272,20 @@ struct Fonts::Impl {
         lay.secondary_face = s;
         lay.primary = p < FACE_COUNT ? font(p, style.size) : nullptr;
         lay.secondary = (s < FACE_COUNT && s != p) ? font(s, style.size) : nullptr;
+        lay.tertiary = nullptr;
+        lay.tertiary_tried = false;
+        lay.size = style.size;
+    }
+
+    TTF_Font* tertiary(Layout& lay) {
+        if (!lay.tertiary_tried) {
+            lay.tertiary_tried = true;
+            lay.tertiary = available[FACE_CJK] ? font(FACE_CJK, lay.size) : nullptr;
+        }
+        return lay.tertiary;
+    }
+    TTF_Font* run_font(const Run& r, const Layout& lay) const {
+        return r.kind == SECONDARY ? lay.secondary : r.kind == TERTIARY ? lay.tertiary : lay.primary;
     }
 
     bool has(TTF_Font* f, char32_t c) { return f && TTF_GlyphIsProvided32(f, Uint32(c)) != 0; }
@@ -288,7 +307,8 @@ struct Fonts::Impl {
         for (std::size_t i = 0; i < n;) {
             const char32_t c = cps[i];
             const char32_t next = i + 1 < n ? cps[i + 1] : 0;
-            bool in_text = has(lay.primary, c) || has(lay.secondary, c);
+            bool in_text = has(lay.primary, c) || has(lay.secondary, c) ||
+                           (c > 0x2E7F && !default_emoji(c) && has(tertiary(lay), c));
             bool emoji_start = false;
             if (next != VS15) {
                 if (default_emoji(c) || is_skin_tone(c)) emoji_start = true;
@@ -323,9 +343,12 @@ struct Fonts::Impl {
             if (c == '\n' || c == '\r') continue;               // one line only
             Kind k = PRIMARY;
             if (c == ' ' || c == '\t') {
-                if (!lay.runs.empty() && lay.runs.back().kind == SECONDARY) k = SECONDARY;
+                if (!lay.runs.empty() && (lay.runs.back().kind == SECONDARY || lay.runs.back().kind == TERTIARY))
+                    k = lay.runs.back().kind;
             } else if (!has(lay.primary, c) && has(lay.secondary, c)) {
                 k = SECONDARY;
+            } else if (!has(lay.primary, c) && has(lay.tertiary, c)) {
+                k = TERTIARY;
             }
             append(k, c == '\t' ? U' ' : c, false);
         }
@@ -349,7 +372,7 @@ struct Fonts::Impl {
             if (TTF_SizeUTF8(emoji, r.text.c_str(), &w, &h) != 0) return 0;
             return int(std::lround(float(w) * emoji_scale(lay.height)));
         }
-        TTF_Font* f = r.kind == SECONDARY ? lay.secondary : lay.primary;
+        TTF_Font* f = run_font(r, lay);
         if (!f || TTF_SizeUTF8(f, r.text.c_str(), &w, &h) != 0) return 0;
         return w;
     }
@@ -407,8 +430,8 @@ struct Fonts::Impl {
                 any_colored = true;
                 continue;
             }
-            TTF_Font* f = r.kind == SECONDARY ? lay.secondary : lay.primary;
-            Face face = r.kind == SECONDARY ? lay.secondary_face : lay.primary_face;
+            TTF_Font* f = run_font(r, lay);
+            Face face = r.kind == SECONDARY ? lay.secondary_face : r.kind == TERTIARY ? FACE_CJK : lay.primary_face;
             if (!f) continue;
             // Other fonts sit on the primary font's baseline.
             const int dy = lay.ascent - TTF_FontAscent(f);

@@ -48,6 +48,30 @@ TEST_F(TextTest, RendersInsideItsMeasuredBoxAndGrowsWithLength) {
         for (int x = box.x; x < box.x + box.w; ++x) ASSERT_LT(rgba_at(img, x, y).g, 20);
 }
 
+// Japanese and Chinese come from the CJK face: real glyphs, white pixels of the
+// text colour, as wide as a Latin word of the same length or more, and no grey boxes.
+TEST_F(TextTest, CjkTextIsDrawnWithItsOwnFace) {
+    TextStyle style;
+    style.size = 28;
+    for (const char* s : {"\xE8\xA8\xAD\xE5\xAE\x9A", "\xE7\xB9\x81\xE9\xAB\x94\xE4\xB8\xAD\xE6\x96\x87"}) {
+        SCOPED_TRACE(s);
+        renderer.begin_frame(Color::black());
+        Vec2 m = fonts.measure(s, style);
+        EXPECT_GT(m.x, 2 * 20.0f);
+        painter->text(s, {10, 10}, style);
+        Image img = renderer.read_pixels();
+        SDL_Rect box = lit_box(img);
+        ASSERT_GT(box.w, int(m.x * 0.7f));
+        int white = 0;
+        for (int y = box.y; y < box.y + box.h; ++y)
+            for (int x = box.x; x < box.x + box.w; ++x) {
+                Rgba p = rgba_at(img, x, y);
+                if (p.r > 240 && p.g > 240 && p.b > 240) ++white;
+            }
+        EXPECT_GT(white, 40);
+    }
+}
+
 TEST_F(TextTest, LinesAreCachedPerStyleButNotPerColour) {
     TextStyle style;
     TextLine a = fonts.render_line("Carrots", style);
