@@ -275,6 +275,11 @@ void App::handle_sdl_event(const SDL_Event& ev) {
             e.keycode = ev.key.keysym.sym;
             send_input(e);
             break;
+        case SDL_TEXTINPUT:
+            e.type = InputType::TEXT;
+            e.text = ev.text.text;
+            send_input(e);
+            break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:
             if (ev.button.which == SDL_TOUCH_MOUSEID) break;  // touches arrive as fingers

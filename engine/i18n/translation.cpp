@@ -117,17 +117,25 @@ void Translations::clear() {
 }
 
 std::string Translations::set_locale(const std::string& locale) {
-    std::unique_lock lock(impl_->mutex);
-    auto has = [&](const std::string& l) {
-        return std::find(impl_->locales.begin(), impl_->locales.end(), l) != impl_->locales.end();
-    };
-    if (has(locale)) {
-        impl_->locale = locale;
-    } else {
-        std::string lang = locale.substr(0, locale.find_first_of("_-"));
-        if (has(lang)) impl_->locale = lang;
+    std::string now;
+    bool changed = false;
+    {
+        std::unique_lock lock(impl_->mutex);
+        auto has = [&](const std::string& l) {
+            return std::find(impl_->locales.begin(), impl_->locales.end(), l) != impl_->locales.end();
+        };
+        std::string before = impl_->locale;
+        if (has(locale)) {
+            impl_->locale = locale;
+        } else {
+            std::string lang = locale.substr(0, locale.find_first_of("_-"));
+            if (has(lang)) impl_->locale = lang;
+        }
+        now = impl_->locale;
+        changed = now != before;
     }
-    return impl_->locale;
+    if (changed) locale_changed.emit(now);
+    return now;
 }
 
 std::string Translations::locale() const {

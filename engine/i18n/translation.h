@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/signal.h"
+
 namespace eng {
 
 class Translations {
@@ -29,6 +31,9 @@ public:
     std::vector<std::string> keys() const;
 
     std::string tr(const std::string& key) const;
+
+    // The locale in use changed (emitted on the thread that changed it, after the change).
+    Signal<std::string> locale_changed;
 
 private:
     Translations();

@@ -9,7 +9,7 @@
 
 namespace eng {
 
-enum class InputType { KEY, MOUSE_BUTTON, MOUSE_MOTION, WHEEL, TOUCH, TOUCH_DRAG };
+enum class InputType { KEY, MOUSE_BUTTON, MOUSE_MOTION, WHEEL, TOUCH, TOUCH_DRAG, TEXT };
 
 enum MouseButton : int { MOUSE_LEFT = 1, MOUSE_MIDDLE = 2, MOUSE_RIGHT = 3 };
 
@@ -24,9 +24,10 @@ struct InputEvent {
     Vec2 relative;        // motion since the last event, canvas units
     Vec2 wheel;           // wheel steps (y > 0 away from the user)
     int buttons_held = 0; // bit (button-1) set per held mouse button, for motion
+    std::string text;     // UTF-8 typed text, for TEXT
     bool handled = false;
 
-    bool is_pointer() const { return type != InputType::KEY; }
+    bool is_pointer() const { return type != InputType::KEY && type != InputType::TEXT; }
     bool is_motion() const { return type == InputType::MOUSE_MOTION || type == InputType::TOUCH_DRAG; }
 
     // Action tests through the global input map.

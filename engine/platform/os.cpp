@@ -6,8 +6,10 @@
 #include <cctype>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 
 #include "engine/core/log.h"
+#include "engine/net/url.h"
 
 namespace eng {
 namespace {
@@ -66,6 +68,37 @@ bool open_url(const std::string& url) {
         return false;
     }
     return true;
+}
+
+bool open_mail_link(const std::string& address, const std::string& body) {
+    bool clean = !address.empty() && std::all_of(address.begin(), address.end(), [](unsigned char c) {
+        return std::isalnum(c) || c == '.' || c == '+' || c == '_' || c == '-' || c == '@';
+    });
+    if (!clean) {
+        log_warning("open_mail_link: refused a mail address with unexpected characters");
+        return false;
+    }
+    std::string link = "mailto:" + address + "?body=" + percent_encode(body);
+    if (url_handler()) return url_handler()(link);
+    if (SDL_OpenURL(link.c_str()) != 0) {
+        log_warning(std::string("open_mail_link: the system could not open the mail program: ") + SDL_GetError());
+        return false;
+    }
+    return true;
+}
+
+std::string os_name() {
+    const char* p = SDL_GetPlatform();
+    return p && *p ? p : "Unknown";
+}
+
+std::string device_model() {
+    // Desktops name their board; anything unreadable is simply a desktop.
+    std::ifstream in("/sys/devices/virtual/dmi/id/product_name");
+    std::string model;
+    if (in) std::getline(in, model);
+    while (!model.empty() && std::isspace(static_cast<unsigned char>(model.back()))) model.pop_back();
+    return model.empty() ? "Desktop" : model;
 }
 
 void set_url_handler(std::function<bool(const std::string&)> handler) { url_handler() = std::move(handler); }

@@ -19,6 +19,13 @@ bool open_url(const std::string& url);
 // Tests replace the browser; the hook sees only addresses that passed the check.
 void set_url_handler(std::function<bool(const std::string&)> handler);
 
+// A mail link to `address` (letters, digits and ".+_-@" only) with `body` percent-encoded,
+// handed to the system like a web page (and to the same test hook).
+bool open_mail_link(const std::string& address, const std::string& body);
+// What problem reports and support mails say about the machine.
+std::string os_name();
+std::string device_model();
+
 // Creates a folder and its parents; true when it exists afterwards.
 bool make_dirs(const std::string& path);
 

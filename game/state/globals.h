@@ -28,6 +28,7 @@ class IslandSave;
 class Bun_Resource;
 namespace eng {
 class Record;
+class GamesService;
 }
 
 // What Globals needs from outside: injected, so tests run in a temporary folder with a
@@ -39,6 +40,7 @@ struct GameServices {
     std::string data_dir;  // the game's data/ folder
     eng::AnalyticsService* analytics = nullptr;  // null: no analytics service on this platform
     bool has_games_service = false;
+    eng::GamesService* games_service = nullptr;  // null: no games service (and no cloud save)
 };
 
 class Globals : public Loadable {
@@ -65,6 +67,9 @@ public:
     static Globals* get();
 
     const GameServices& services() const { return services_; }
+    // The games service's handle (sign-in, saved games), none on a machine without one.
+    eng::GamesService* games_service() const { return services_.games_service; }
+    bool has_games_service() const { return services_.games_service != nullptr; }
     eng::Clock& clock() const { return *services_.clock; }
     eng::Rng& rng() const { return *services_.rng; }
     std::string loader_name() const override { return "Globals"; }
@@ -396,6 +401,10 @@ public:
     eng::Signal<> saver_thread_finished;
 
     eng::Timer* cloud_save_timer = nullptr;
+    // ==== cloud save (game/state/globals_cloud.cpp) ====
+    // The cloud-save tick (every 120 s, and right after the settings' cloud-save toggle).
+    void _on_CloudSaveTimer_timeout();
+    // ==== end cloud save ====
 
 protected:
     void _ready() override;

@@ -1,5 +1,6 @@
 // The big menus and the heart bubble, each under the loader stage that loads its scene.
 // A menu joins by one register_menu line here; its opener in the UI root is ready for it.
+#include "game/ui/settings_menu.h"
 #include "game/ui/ui_loader.h"
 
 void register_game_menus(UI_Loader& loader) {
@@ -8,5 +9,6 @@ void register_game_menus(UI_Loader& loader) {
     //   BUNBOOK_MENU the bun book, PHOTO_ALBUM the photo album, SETTINGS_MENU the settings,
     //   ACHIEVEMENTS_MENU the achievements, GAME_MENU the mini-game host, HEART_BUBBLE the
     //   heart bubble over buns.
-    (void)loader;
+    loader.register_menu(UI_Loader::SETTINGS_MENU,
+                         {"settings menu", nullptr, [](const MenuScene&) -> eng::Control* { return new SettingsMenu(); }});
 }

@@ -22,12 +22,33 @@ void PillButton::set_text(const std::string& t) {
     invalidate_picture();
 }
 
-Vec2 PillButton::_get_minimum_size() const {
-    Vec2 m = label_->combined_minimum_size();
-    return {std::max(MIN_WIDTH, m.x + PAD_X * 2), m.y + PAD_Y * 2};
+void PillButton::set_icon(const std::string& emoji) {
+    if (!icon_) icon_ = add<TextureRect>("Icon");
+    icon_->set_emoji(emoji);
+    update_minimum_size();
+    invalidate_picture();
 }
 
-void PillButton::_layout() { fit_child_in_rect(label_, Rect2({0, 0}, size())); }
+Vec2 PillButton::_get_minimum_size() const {
+    Vec2 m = label_->combined_minimum_size();
+    float icon_w = icon_ ? m.y * 1.1f + 8 : 0;
+    return {std::max(MIN_WIDTH, m.x + icon_w + PAD_X * 2), m.y + PAD_Y * 2};
+}
+
+void PillButton::_layout() {
+    if (!icon_) {
+        fit_child_in_rect(label_, Rect2({0, 0}, size()));
+        return;
+    }
+    // Icon and label side by side, centred together on the face.
+    Vec2 m = label_->combined_minimum_size();
+    float icon_w = m.y * 1.1f;
+    float total = icon_w + 8 + m.x;
+    float x = std::round((size().x - total) / 2);
+    float face_h = size().y - 5;
+    fit_child_in_rect(icon_, Rect2(x, (face_h - icon_w) / 2, icon_w, icon_w));
+    fit_child_in_rect(label_, Rect2(x + icon_w + 8, 0, m.x, face_h));
+}
 
 void PillButton::_draw_picture(Painter& p) {
     Rect2 r({0, 0}, size());

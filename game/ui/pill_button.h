@@ -10,6 +10,9 @@ public:
 
     eng::Label* label() const { return label_; }
     void set_text(const std::string& t);
+    // An emoji before the label (none by default).
+    void set_icon(const std::string& emoji);
+    eng::TextureRect* icon() const { return icon_; }
     eng::Color face = eng::Color::white();
 
 protected:
@@ -19,4 +22,5 @@ protected:
 
 private:
     eng::Label* label_ = nullptr;
+    eng::TextureRect* icon_ = nullptr;
 };

@@ -114,6 +114,10 @@ public:
     void close_load_notification(eng::Node* notif = nullptr);
     // The agree notice for players whose licence agreement is older than the current one.
     void show_new_eula();
+    // Small popups and the hidden report form (game/ui/ui_popup_openers.cpp).
+    eng::Task open_credits();
+    // Made afresh at every opening, on top of whatever is open (the settings menu).
+    void open_report_bug_menu();
 
     // --- big menus -----------------------------------------------------------------------------
     eng::Task _on_open_shop_menu();
