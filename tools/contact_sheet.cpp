@@ -1,6 +1,7 @@
 // Renders every catalogue record's icon and every bun's portraits onto one PNG, headless, so
-// the whole catalogue can be looked at. Also prints the data check's problems.
-//   contact_sheet [--out FILE] [--data DIR]
+// the whole catalogue can be looked at. Also prints the data check's problems. With --poses,
+// also every bun in every pose it takes on the island (first frame, with its accessory).
+//   contact_sheet [--out FILE] [--poses FILE] [--pose-buns FIRST COUNT] [--data DIR]
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -11,10 +12,12 @@
 #include "engine/render/painter.h"
 #include "engine/render/renderer.h"
 #include "engine/render/text.h"
+#include "game/buns/bun_pose_art.h"
 #include "game/catalog/bun_resource.h"
 #include "game/catalog/catalog_art.h"
 #include "game/catalog/catalog_loader.h"
 #include "game/catalog/item_resource.h"
+#include "game/catalog/rabbit_painter.h"
 #include "game/game_world.h"
 
 namespace {
@@ -29,6 +32,7 @@ constexpr int TITLE_H = 40;
 const eng::Color PAPER = eng::Color::rgb8(244, 239, 228);
 const eng::Color CELL = eng::Color::rgb8(206, 222, 200);
 const eng::Color INK = eng::Color::rgb8(60, 48, 40);
+const eng::Color CELL_COLOR_FOR_POSES = eng::Color::rgb8(196, 224, 176);
 
 struct Section {
     std::string title;
@@ -56,19 +60,70 @@ void title(eng::Painter& p, const std::string& text, float y) {
     p.text(text, {float(MARGIN), y + 6}, st);
 }
 
+// Every bun (rows) in every drawn pose (columns).
+bool pose_sheet(const std::vector<std::shared_ptr<Bun_Resource>>& buns, const std::string& out, std::string* err) {
+    constexpr int FRAME = 96, CELL = 104, LABEL = 90;
+    const auto& poses = BunPoseArt::names();
+    const int width = 2 * MARGIN + LABEL + int(poses.size()) * CELL;
+    const int height = 2 * MARGIN + TITLE_H + int(buns.size()) * CELL;
+    eng::Renderer renderer;
+    eng::RendererOptions opt;
+    opt.headless = true;
+    opt.width = width;
+    opt.height = height;
+    if (!renderer.init(opt, err)) return false;
+    eng::Fonts fonts;
+    if (!fonts.init(&renderer, err)) return false;
+    {
+        eng::Painter p(renderer, fonts);
+        renderer.begin_frame(PAPER);
+        for (std::size_t k = 0; k < poses.size(); ++k)
+            caption(p, poses[k].first, float(MARGIN + LABEL) + float(k) * CELL, float(MARGIN + 10), CELL);
+        for (std::size_t i = 0; i < buns.size(); ++i) {
+            const Bun_Resource& b = *buns[i];
+            const float y = float(MARGIN + TITLE_H) + float(i) * CELL;
+            caption(p, std::to_string(b.id) + " " + b.name, float(MARGIN), y + CELL * 0.4f, LABEL);
+            for (std::size_t k = 0; k < poses.size(); ++k) {
+                const float x = float(MARGIN + LABEL) + float(k) * CELL;
+                p.rounded_rect(eng::Rect2(x + 2, y + 2, CELL - 4, CELL - 4), 8, CELL_COLOR_FOR_POSES);
+                PoseFrames f = BunPoseArt::render(b.art, b.is_lop, poses[k].second, FRAME);
+                if (f.frames.empty()) continue;
+                eng::TexturePtr tex = renderer.create_texture(f.frames[0].image);
+                const eng::Vec2 at{x + (CELL - FRAME) * 0.5f, y + (CELL - FRAME) * 0.5f};
+                if (tex) p.texture(*tex, at);
+                p.set_transform(eng::Transform2D::translation(at) * f.frames[0].head);
+                RabbitPainter::draw_accessory(p, b.art);
+                p.set_transform({});
+            }
+        }
+    }
+    bool ok = renderer.save_screenshot(out, err);
+    fonts.shutdown();
+    renderer.shutdown();
+    if (ok) std::printf("pose sheet: %s (%d x %d)\n", out.c_str(), width, height);
+    return ok;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     std::string out = "catalog_contact_sheet.png";
+    std::string poses_out;
+    std::size_t pose_first = 0, pose_count = 1000;
     std::string data_dir = find_data_dir();
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         if (a == "--out" && i + 1 < argc) {
             out = argv[++i];
+        } else if (a == "--poses" && i + 1 < argc) {
+            poses_out = argv[++i];
+        } else if (a == "--pose-buns" && i + 2 < argc) {
+            pose_first = std::size_t(std::atoi(argv[++i]));
+            pose_count = std::size_t(std::atoi(argv[++i]));
         } else if (a == "--data" && i + 1 < argc) {
             data_dir = std::string(argv[++i]) + "/";
         } else {
-            std::printf("usage: contact_sheet [--out FILE] [--data DIR]\n");
+            std::printf("usage: contact_sheet [--out FILE] [--poses FILE] [--pose-buns FIRST COUNT] [--data DIR]\n");
             return a == "--help" ? 0 : 2;
         }
     }
@@ -150,5 +205,11 @@ int main(int argc, char** argv) {
     std::printf("contact sheet: %s (%d x %d), %zu problems\n", out.c_str(), width, height, cat.problems.size());
     fonts.shutdown();
     renderer.shutdown();
+    std::vector<std::shared_ptr<Bun_Resource>> posed;
+    for (std::size_t i = pose_first; i < buns.size() && posed.size() < pose_count; ++i) posed.push_back(buns[i]);
+    if (!poses_out.empty() && !pose_sheet(posed, poses_out, &err)) {
+        std::fprintf(stderr, "contact_sheet: %s\n", err.c_str());
+        return 1;
+    }
     return cat.problems.empty() ? 0 : 3;
 }

@@ -1,5 +1,6 @@
 #include "engine/render/renderer.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <vector>
@@ -115,11 +116,35 @@ bool Renderer::init(const RendererOptions& options, std::string* error) {
     return true;
 }
 
+bool Renderer::init_picture(int width, int height, std::string* error) {
+    shutdown();
+    picture_ = SDL_CreateRGBSurfaceWithFormat(0, std::max(1, width), std::max(1, height), 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!picture_) {
+        if (error) *error = std::string("Cannot create a picture: ") + SDL_GetError();
+        return false;
+    }
+    renderer_ = SDL_CreateSoftwareRenderer(picture_);
+    if (!renderer_) {
+        if (error) *error = std::string("Cannot draw into a picture: ") + SDL_GetError();
+        shutdown();
+        return false;
+    }
+    driver_ = "picture";
+    software_ = true;
+    headless_ = true;
+    texture_format_ = SDL_PIXELFORMAT_ARGB8888;
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    alive_ = std::make_shared<bool>(true);
+    return true;
+}
+
 void Renderer::shutdown() {
     if (alive_) *alive_ = false;
     alive_.reset();
     if (renderer_) SDL_DestroyRenderer(renderer_);
     renderer_ = nullptr;
+    if (picture_) SDL_FreeSurface(picture_);
+    picture_ = nullptr;
     if (window_) SDL_DestroyWindow(window_);
     window_ = nullptr;
     if (video_inited_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -192,6 +217,7 @@ Image Renderer::read_pixels() const {
         log_error(std::string("Cannot read the frame back: ") + SDL_GetError());
         return {};
     }
+    if (picture_) return img;
     // Window surfaces have no alpha; a screenshot is always opaque.
     for (int i = 0, n = img.width() * img.height(); i < n; ++i) img.data()[i] |= 0xff000000u;
     return img;

@@ -67,6 +67,10 @@ public:
     // then software, logging which one it got. Headless: offscreen + software with
     // SDL_FRAMEBUFFER_ACCELERATION=0. Returns false with a message in *error.
     bool init(const RendererOptions& options, std::string* error);
+    // A software renderer over a picture of its own (no window, no video subsystem), for
+    // drawing pictures on a worker thread; one thread uses it at a time. Its frames keep
+    // their alpha.
+    bool init_picture(int width, int height, std::string* error);
     void shutdown();
 
     SDL_Window* window() const { return window_; }
@@ -92,6 +96,7 @@ public:
 private:
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
+    SDL_Surface* picture_ = nullptr;
     std::string driver_;
     bool software_ = false;
     bool headless_ = false;

@@ -25,6 +25,8 @@ public:
     // Nothing for an empty picture.
     static void draw_bun(eng::Painter& p, const BunPicture& picture, const eng::Rect2& box, bool flip_h = false);
 
+    // The art's layers in the painter's current transform taken as the unit box.
+    static void draw_layers(eng::Painter& p, const ItemArt& art);
     // One emoji fitted into `dest` (local units), keeping its shape, multiplied by `tint`.
     static void draw_emoji(eng::Painter& p, const std::string& emoji, const eng::Rect2& dest, eng::Color tint,
                            bool flip_h = false);

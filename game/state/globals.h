@@ -115,6 +115,8 @@ public:
     std::map<int, std::vector<int>> bun_favorites;
     // What the data check reported at load (also logged).
     std::vector<std::string> catalogue_problems;
+    // The buns' poses on the island (data/buns/poses.json), loaded with the catalogue.
+    std::shared_ptr<const class BunPoses> bun_poses;
 
     // Item lookups (the shared records themselves, never copies).
     ItemPtr get_item_resource(int item_id) const;

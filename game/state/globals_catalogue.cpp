@@ -4,6 +4,7 @@
 
 #include "engine/core/log.h"
 #include "engine/i18n/translation.h"
+#include "game/buns/bun_poses.h"
 #include "game/catalog/bun_resource.h"
 #include "game/catalog/bun_save.h"
 #include "game/catalog/catalog_loader.h"
@@ -36,6 +37,7 @@ void Globals::load_catalogue() {
     BunSave = cat.bun_save_template ? cat.bun_save_template : std::make_shared<::BunSave>();
     ItemSave = cat.item_save_template ? cat.item_save_template : std::make_shared<::ItemSave>();
     catalogue_problems = std::move(cat.problems);
+    bun_poses = std::make_shared<BunPoses>(BunPoses::load(services_.data_dir + "buns/poses.json", &catalogue_problems));
     for (const auto& p : catalogue_problems) eng::log_error("Catalogue: " + p);
     eng::log_info("Catalogue: " + std::to_string(ItemResourceList.size()) + " items, " +
                   std::to_string(PlantResourceList.size()) + " plants, " +
