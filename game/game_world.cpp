@@ -6,6 +6,7 @@
 
 #include "engine/i18n/translation.h"
 #include "game/island/island.h"
+#include "game/sound/sound_bank.h"
 #include "game/state/loading_screen.h"
 #include "game/state/time.h"
 #include "game/state/tutorial.h"
@@ -48,6 +49,10 @@ void GameWorld::build(eng::SceneTree& tree, GameServices services, const std::st
     // The screen service sets up the canvas before any scene is laid out on it.
     screen = new Screen();
     tree.root()->add_child(screen);
+    // The sounds render on their own worker while the loading screen shows.
+    sound_bank = new SoundBank(services.data_dir);
+    sound_bank->load();
+    tree.root()->add_child(sound_bank);
     eng::Clock* clock = services.clock;
     globals = new Globals(std::move(services));
     tree.root()->add_child(globals);

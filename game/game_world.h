@@ -15,6 +15,7 @@ class Island;
 class Tutorial;
 class Screen;
 class Time;
+class SoundBank;
 
 // Where the game's data folder is: $POME_DATA_DIR, else the folder the build was made from.
 std::string find_data_dir();
@@ -30,6 +31,7 @@ struct GameWorld {
     Tutorial* tutorial = nullptr;
     Screen* screen = nullptr;
     Time* time = nullptr;
+    SoundBank* sound_bank = nullptr;
 
     // `add_island` off lets a test register the island later (the chain waits for it).
     void build(eng::SceneTree& tree, GameServices services, const std::string& device_locale, bool add_island = true);

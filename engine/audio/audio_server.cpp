@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "engine/audio/sound.h"
+#include "engine/audio/voice.h"
 #include "engine/core/deferred.h"
 #include "engine/core/log.h"
 
@@ -14,7 +15,10 @@ namespace eng {
 
 namespace {
 constexpr int CHANNELS = 32;
-}
+constexpr int CARRIER_FRAMES = 2048;
+
+int bytes_per_sample(unsigned format) { return int(SDL_AUDIO_BITSIZE(format) / 8); }
+}  // namespace
 
 double linear_to_db(double linear) {
     if (!(linear > 0)) return -std::numeric_limits<double>::infinity();
@@ -103,38 +107,100 @@ bool AudioServer::mixer_open() const {
 // The mixer takes its own lock around the callback; ours is never held while calling it.
 void AudioServer::apply_volumes() {
     if (!mixer_open()) return;
-    std::vector<std::pair<int, int>> volumes;
+    struct Change {
+        int channel;
+        int bus;
+        double volume_db;
+        std::shared_ptr<Voice> voice;
+    };
+    std::vector<Change> changes;
     {
         std::lock_guard<std::mutex> lock(channels_mutex_);
         for (size_t c = 0; c < channels_.size(); ++c)
-            if (channels_[c].ticket)
-                volumes.push_back({int(c), mixer_volume(buses_[size_t(channels_[c].bus)].name, channels_[c].volume_db)});
+            if (channels_[c].ticket) changes.push_back({int(c), channels_[c].bus, channels_[c].volume_db, channels_[c].voice});
     }
-    for (auto [c, v] : volumes) Mix_Volume(c, v);
+    for (auto& ch : changes) set_channel_gain(ch.channel, buses_[size_t(ch.bus)].name, ch.volume_db, ch.voice.get());
 }
 
-AudioServer::Playback AudioServer::play(const Sound& sound, const std::string& bus, double volume_db, int loops,
-                                        LifePtr owner, std::function<void(std::uint64_t)> on_finished) {
+void AudioServer::set_channel_gain(int channel, const std::string& bus, double volume_db, Voice* voice) {
+    int volume = mixer_volume(bus, volume_db);
+    Mix_Volume(channel, volume);
+    if (!voice) return;
+    double exact = std::min(1.0, bus_gain(bus) * db_to_linear(volume_db));
+    voice->set_gain(volume > 0 ? float(exact * MIX_MAX_VOLUME / volume) : 0.0f);
+}
+
+bool AudioServer::ensure_carrier() {
+    int freq = 0, channels = 0;
+    Uint16 format = 0;
+    if (!Mix_QuerySpec(&freq, &format, &channels)) return false;
+    if (carrier_ && freq == carrier_freq_ && channels == carrier_channels_ && format == carrier_format_) return true;
+    if (format != AUDIO_S16SYS && format != AUDIO_F32SYS) {
+        log_error("AudioServer: the mixer's sample format is not supported");
+        return false;
+    }
+    if (carrier_) Mix_FreeChunk(carrier_);
+    carrier_bytes_.assign(size_t(CARRIER_FRAMES) * size_t(channels) * size_t(bytes_per_sample(format)), 0);
+    carrier_ = Mix_QuickLoad_RAW(carrier_bytes_.data(), Uint32(carrier_bytes_.size()));
+    carrier_freq_ = freq;
+    carrier_channels_ = channels;
+    carrier_format_ = format;
+    return carrier_ != nullptr;
+}
+
+// Mixer thread: fills the carrier's copy with the voice's frames.
+void AudioServer::voice_effect(int, void* stream, int len, void* udata) {
+    auto* voice = static_cast<std::shared_ptr<Voice>*>(udata);
+    AudioServer& s = get();
+    int channels = s.carrier_channels_;
+    int bps = bytes_per_sample(s.carrier_format_);
+    if (!voice || !*voice || channels <= 0 || bps <= 0) return;
+    int frames = len / (channels * bps);
+    thread_local std::vector<float> buffer;
+    buffer.resize(size_t(frames) * size_t(channels));
+    (*voice)->mix(buffer.data(), frames, channels, s.carrier_freq_);
+    if (s.carrier_format_ == AUDIO_F32SYS) {
+        std::copy(buffer.begin(), buffer.end(), static_cast<float*>(stream));
+        return;
+    }
+    auto* out = static_cast<Sint16*>(stream);
+    for (size_t i = 0; i < buffer.size(); ++i)
+        out[i] = Sint16(std::lround(std::clamp(buffer[i], -1.0f, 1.0f) * 32767.0f));
+}
+
+void AudioServer::voice_done(int, void* udata) { delete static_cast<std::shared_ptr<Voice>*>(udata); }
+
+AudioServer::Playback AudioServer::play(const std::shared_ptr<const Sound>& sound, const std::string& bus,
+                                        double volume_db, int loops, LifePtr owner,
+                                        std::function<void(std::uint64_t)> on_finished, double pitch) {
     int b = bus_index(bus);
     if (b < 0) {
         log_error("AudioServer: no bus " + bus);
         return {};
     }
-    if (!mixer_open() || !sound.chunk()) return {};
+    if (!sound || sound->frames() == 0 || !mixer_open() || !ensure_carrier()) return {};
     if (Mix_AllocateChannels(-1) < CHANNELS) Mix_AllocateChannels(CHANNELS);
     Mix_ChannelFinished(&AudioServer::channel_done);
     int channel = Mix_GroupAvailable(-1);
     if (channel < 0 || channel >= CHANNELS) return {};
+    auto voice = std::make_shared<Voice>(sound, loops, float(pitch));
     Playback p;
     p.channel = channel;
     {
         std::lock_guard<std::mutex> lock(channels_mutex_);
         Channel& c = channels_[size_t(channel)];
         p.ticket = next_ticket_++;
-        c = Channel{p.ticket, b, volume_db, std::move(owner), std::move(on_finished)};
+        c = Channel{p.ticket, b, volume_db, std::move(owner), std::move(on_finished), voice};
     }
-    Mix_Volume(channel, mixer_volume(bus, volume_db));
-    if (Mix_PlayChannel(channel, sound.chunk(), loops) < 0) {
+    set_channel_gain(channel, bus, volume_db, voice.get());
+    // Registered before the channel starts, so its first buffer already carries the voice.
+    auto* held = new std::shared_ptr<Voice>(voice);
+    if (!Mix_RegisterEffect(channel, &AudioServer::voice_effect, &AudioServer::voice_done, held)) {
+        delete held;
+        held = nullptr;
+    }
+    if (!held || Mix_PlayChannel(channel, carrier_, -1) < 0) {
+        if (held) Mix_UnregisterAllEffects(channel);
         std::lock_guard<std::mutex> lock(channels_mutex_);
         if (channels_[size_t(channel)].ticket == p.ticket) channels_[size_t(channel)] = Channel{};
         return {};
@@ -161,6 +227,7 @@ bool AudioServer::is_playing(const Playback& p) const {
 
 void AudioServer::set_channel_volume_db(const Playback& p, double volume_db) {
     int bus = -1;
+    std::shared_ptr<Voice> voice;
     {
         std::lock_guard<std::mutex> lock(channels_mutex_);
         if (p.channel < 0 || p.channel >= CHANNELS || !p.ticket) return;
@@ -168,8 +235,41 @@ void AudioServer::set_channel_volume_db(const Playback& p, double volume_db) {
         if (c.ticket != p.ticket) return;
         c.volume_db = volume_db;
         bus = c.bus;
+        voice = c.voice;
     }
-    Mix_Volume(p.channel, mixer_volume(buses_[size_t(bus)].name, volume_db));
+    set_channel_gain(p.channel, buses_[size_t(bus)].name, volume_db, voice.get());
+}
+
+void AudioServer::set_channel_pitch(const Playback& p, double pitch) {
+    std::lock_guard<std::mutex> lock(channels_mutex_);
+    if (p.channel < 0 || p.channel >= CHANNELS || !p.ticket) return;
+    Channel& c = channels_[size_t(p.channel)];
+    if (c.ticket == p.ticket && c.voice) c.voice->set_pitch(float(pitch));
+}
+
+double AudioServer::playback_position(const Playback& p) const {
+    std::lock_guard<std::mutex> lock(channels_mutex_);
+    if (p.channel < 0 || p.channel >= CHANNELS || !p.ticket) return 0.0;
+    const Channel& c = channels_[size_t(p.channel)];
+    return c.ticket == p.ticket && c.voice ? c.voice->position_seconds() : 0.0;
+}
+
+void AudioServer::update() {
+    std::vector<int> ended;
+    {
+        std::lock_guard<std::mutex> lock(channels_mutex_);
+        for (size_t c = 0; c < channels_.size(); ++c)
+            if (channels_[c].ticket && channels_[c].voice && channels_[c].voice->ended()) ended.push_back(int(c));
+    }
+    // Halting runs channel_done, which reports the end through the deferred queue.
+    for (int c : ended) Mix_HaltChannel(c);
+}
+
+int AudioServer::playing_count() const {
+    std::lock_guard<std::mutex> lock(channels_mutex_);
+    int n = 0;
+    for (const Channel& c : channels_) n += c.ticket != 0;
+    return n;
 }
 
 // Runs on the mixer's thread (or inside Mix_HaltChannel).

@@ -6,6 +6,7 @@
 #include <typeinfo>
 #include <unordered_set>
 
+#include "engine/audio/audio_server.h"
 #include "engine/core/deferred.h"
 #include "engine/core/log.h"
 #include "engine/core/scene_timers.h"
@@ -331,6 +332,7 @@ void SceneTree::iterate(double dt, Painter* painter) {
     for (auto& e : events) dispatch_input(e);
     root_->propagate_process(dt);
     advance_scene_timers(dt);
+    AudioServer::get().update();
     process_frame.emit();
     if (painter) {
         painter->renderer().begin_frame(clear_color_);

@@ -1,24 +1,25 @@
 #pragma once
-// A short sound a screen or button plays on the "SFX" bus (a press, a pop), synthesised once
-// per kind. Each play is counted, also when there is no mixer to hear it.
+// A short sound a screen or button plays on the "SFX" bus (a press, a pop): one effect of
+// the sound bank, named by its kind. Each play is counted, also when there is no mixer to
+// hear it.
 
 #include <string>
 
-#include "engine/audio/sound_player.h"
 #include "engine/core/signal.h"
+#include "game/sound/sfx.h"
 
-class SoundEffect : public eng::SoundPlayer {
+class SoundEffect : public SFX {
 public:
-    // Kinds: "button_press" (a bright pop), "menu_exit" (a soft falling blip).
+    // Kinds are effect names of data/sound/effects.json: "button_press" (a soft bubbly pop),
+    // "menu_exit" (a soft falling blip), "menu_open" (a rising two-note chime)...
     explicit SoundEffect(std::string name = "PressSound", std::string kind = "button_press");
 
-    const std::string& kind() const { return kind_; }
+    const std::string& kind() const { return stream(); }
     void play_effect();
     int play_count() const { return plays_; }
 
     eng::Signal<> played;
 
 private:
-    std::string kind_;
     int plays_ = 0;
 };

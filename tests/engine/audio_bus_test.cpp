@@ -11,6 +11,7 @@
 #include "engine/audio/sound_player.h"
 #include "engine/core/deferred.h"
 #include "engine/core/log.h"
+#include "engine/scene/scene_tree.h"
 
 using namespace eng;
 
@@ -107,4 +108,65 @@ TEST_F(Buses, PlayersOnALiveMixerFollowTheirBusAndStopWithoutFinishing) {
     }
     Mix_CloseAudio();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+TEST_F(Buses, EachPlayerFollowsOnlyItsOwnBusAndPitchAppliesWhilePlaying) {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0 || Mix_OpenAudio(22050, MIX_DEFAULT_FORMAT, 2, 512) != 0)
+        GTEST_SKIP() << "no audio driver: " << SDL_GetError();
+    {
+        std::vector<float> hum(22050 * 4, 0.2f);
+        auto sound = Sound::from_samples(hum, 22050);
+        const char* names[] = {"BGM", "SFX", "Ambience"};
+        std::vector<std::unique_ptr<SoundPlayer>> players;
+        for (const char* bus : names) {
+            players.push_back(std::make_unique<SoundPlayer>(bus, bus));
+            players.back()->set_sound(sound);
+            ASSERT_TRUE(players.back()->play(-1)) << bus;
+        }
+        EXPECT_EQ(audio.playing_count(), 3);
+        auto channel_of = [&](int k) {
+            // Channels are handed out in order, one per player here.
+            int found = -1, seen = 0;
+            for (int c = 0; c < Mix_AllocateChannels(-1); ++c)
+                if (Mix_Playing(c) && seen++ == k) found = c;
+            return found;
+        };
+        for (int k = 0; k < 3; ++k) {
+            audio.set_bus_volume_db(names[k], linear_to_db(0.25));
+            for (int j = 0; j < 3; ++j)
+                EXPECT_EQ(Mix_Volume(channel_of(j), -1), j == k ? 32 : MIX_MAX_VOLUME) << names[k] << " vs " << names[j];
+            audio.set_bus_volume_db(names[k], 0);
+        }
+        players[1]->set_pitch_scale(1.5);
+        EXPECT_DOUBLE_EQ(players[1]->pitch_scale(), 1.5);
+        players[1]->set_pitch_scale(-3);  // never zero or backwards
+        EXPECT_GT(players[1]->pitch_scale(), 0.0);
+        for (auto& p : players) p->stop();
+        EXPECT_EQ(audio.playing_count(), 0);
+    }
+    Mix_CloseAudio();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+TEST(AudioFade, PlayerFadesInItsProcessStepAndCanStopAtTheEnd) {
+    SceneTree tree;
+    auto* p = tree.root()->add<SoundPlayer>("Fader", "SFX");
+    p->set_volume_db(0);
+    p->fade_volume_db(-20, 1.0);
+    EXPECT_TRUE(p->is_fading());
+    int done = 0;
+    p->fade_finished.connect([&]() { ++done; });
+    tree.iterate(0.5);
+    EXPECT_NEAR(p->volume_db(), -10, 1e-9);  // linear in decibels
+    tree.iterate(0.6);
+    EXPECT_DOUBLE_EQ(p->volume_db(), -20);
+    EXPECT_FALSE(p->is_fading());
+    EXPECT_EQ(done, 1);
+    // From silence a fade starts at -80 dB, not at minus infinity.
+    p->set_volume_db(-INFINITY);
+    p->fade_volume_db(0, 1.0);
+    tree.iterate(0.25);
+    EXPECT_NEAR(p->volume_db(), -60, 1e-9);
+    p->set_volume_db(-3);  // a plain set ends the fade
+    EXPECT_FALSE(p->is_fading());
 }
