@@ -37,6 +37,7 @@ BouncyMenu::BouncyMenu(std::string name) : UI_Element(std::move(name)) {
     exit_button->set_size({56, 56});
     exit_button->set_anchors_preset(LayoutPreset::TOP_RIGHT, 12);
     press_sound = add<SoundEffect>("PressSound", "menu_exit");
+    open_sound = add<SoundEffect>("OpenSound", "menu_open");
     tw_bounceout = add<Tween>("TwBounceOut");
     tw_bouncein = add<Tween>("TwBounceIn");
     tw_highlight = add<Tween>("TwHighlight");
@@ -73,6 +74,7 @@ void BouncyMenu::raise_input_disabler() {
 }
 
 Task BouncyMenu::bounce_in() {
+    open_sound->play_effect();
     set_bounce_pivot();
     tw_bouncein->interpolate_property(this, &Control::set_scale, Vec2{0.3f, 0.3f}, Vec2{1, 1}, 0.2, Trans::BACK,
                                       Ease::OUT);

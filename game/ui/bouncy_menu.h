@@ -46,6 +46,8 @@ public:
     UI_Button* exit_button = nullptr;
     eng::Control* input_disabler = nullptr;
     SoundEffect* press_sound = nullptr;
+    // A soft chime as the menu bounces in.
+    SoundEffect* open_sound = nullptr;
 
     bool is_busy() const;
     virtual void stop_and_reset_all_tweens();
