@@ -12,10 +12,7 @@ using nlohmann::json;
 
 namespace {
 
-double num(const json& j, const char* key, double fallback) {
-    auto it = j.find(key);
-    return it != j.end() && it->is_number() ? it->get<double>() : fallback;
-}
+double num(const json& j, const char* key, double fallback) { return json_number(j, key, fallback); }
 
 bool wave_from_name(const std::string& s, Wave* w) {
     static const std::pair<const char*, Wave> names[] = {{"sine", Wave::SINE}, {"triangle", Wave::TRIANGLE},
@@ -34,6 +31,22 @@ const char* const LAYER_KEYS[] = {"freq",  "wave",    "harmonics", "fm",      "c
                                   "repeat", "instrument", "notes",  "beat",    "velocity", "params"};
 
 }  // namespace
+
+double json_number(const json& j, const char* key, double fallback) {
+    auto it = j.find(key);
+    return it != j.end() && it->is_number() ? it->get<double>() : fallback;
+}
+
+void read_reverb(const json& j, ReverbSettings* s, double* wet) {
+    s->room = json_number(j, "room", s->room);
+    s->damp = json_number(j, "damp", s->damp);
+    s->width = json_number(j, "width", s->width);
+    s->predelay = json_number(j, "predelay", s->predelay);
+    s->echo = json_number(j, "echo", s->echo);
+    s->echo_time = json_number(j, "echo_time", s->echo_time);
+    s->echo_feedback = json_number(j, "echo_feedback", s->echo_feedback);
+    *wet = json_number(j, "wet", *wet);
+}
 
 bool read_points(const json& j, const char* key, std::vector<double>* out) {
     auto it = j.find(key);
@@ -155,17 +168,16 @@ bool EffectDesign::parse(const json& doc, EffectDesign* out, std::vector<std::st
         return false;
     }
     EffectDesign d;
-    d.rate_ = std::clamp(int(num(doc, "rate", 44100)), 8000, 48000);
+    d.rate_ = std::clamp(int(num(doc, "rate", 32000)), 8000, 48000);
     d.peak_db_ = num(doc, "peak_db", -6);
     d.gain_db_ = num(doc, "gain_db", 0);
     d.seed_ = unsigned(num(doc, "seed", 1));
     d.max_seconds_ = std::clamp(num(doc, "max_seconds", 1.5), 0.02, 30.0);
     if (auto rv = doc.find("reverb"); rv != doc.end() && rv->is_object()) {
-        d.reverb_wet_ = num(*rv, "wet", 0.2);
-        d.reverb_.room = num(*rv, "room", 0.4);
-        d.reverb_.damp = num(*rv, "damp", 0.5);
-        d.reverb_.predelay = num(*rv, "predelay", 0.01);
-        d.reverb_.width = num(*rv, "width", 1.0);
+        d.reverb_wet_ = 0.2;
+        d.reverb_.room = 0.4;
+        d.reverb_.predelay = 0.01;
+        read_reverb(*rv, &d.reverb_, &d.reverb_wet_);
     }
     auto layers = doc.find("layers");
     if (layers == doc.end() || !layers->is_array()) {

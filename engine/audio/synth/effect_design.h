@@ -11,7 +11,7 @@
 //   gain, delay, pan; vibrato: {rate, depth (semitones)}; tremolo: {rate, depth};
 //   repeat: {count, interval, gain, pitch}; notes: instrument, notes ("C6:1 E6:1"), beat
 //   (seconds a beat), velocity, params.
-// The sound: layers, rate, reverb {wet, room, damp, predelay}, peak_db, gain_db,
+// The sound: layers, rate (32000), reverb {wet, room, damp, predelay}, peak_db, gain_db,
 // max_seconds (1.5: longer rings are cut with a fade).
 
 #include <string>
@@ -64,7 +64,7 @@ private:
                       std::vector<float>* l, std::vector<float>* r) const;
 
     std::vector<Layer> layers_;
-    int rate_ = 44100;
+    int rate_ = 32000;
     bool stereo_ = false;
     double reverb_wet_ = 0;
     ReverbSettings reverb_;
@@ -76,6 +76,10 @@ private:
     friend class LoopDesign;
 };
 
+// j[key] when it is a number, else `fallback`.
+double json_number(const nlohmann::json& j, const char* key, double fallback);
+// A "reverb" object: room, damp, width, predelay, echo, echo_time, echo_feedback and wet.
+void read_reverb(const nlohmann::json& j, ReverbSettings* settings, double* wet);
 // Reads Hz or [Hz, ...] from j[key]; false when absent.
 bool read_points(const nlohmann::json& j, const char* key, std::vector<double>* out);
 // A point of a glide through `points` at x in 0..1, exponential between points.

@@ -155,7 +155,7 @@ void Instrument::render(double f, double vel, double held, int rate, unsigned se
         }
         add_partials(l, r, frames, rate, f, ps, or_default(attack_, 0.002), held, 0.09, detune_ * 0.2,
                      0.22 * loud, seed);
-        add_thump(l, r, frames, rate, std::min(3.0 * f, 2500.0), 0.006, 0.05 * loud, seed);
+        add_thump(l, r, frames, rate, std::min(2.0 * f, 1500.0), 0.006, 0.025 * loud, seed);
         break;
     }
     case EPIANO: {

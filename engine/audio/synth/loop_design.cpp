@@ -8,10 +8,7 @@ namespace eng::synth {
 using nlohmann::json;
 
 namespace {
-double num(const json& j, const char* key, double fallback) {
-    auto it = j.find(key);
-    return it != j.end() && it->is_number() ? it->get<double>() : fallback;
-}
+double num(const json& j, const char* key, double fallback) { return json_number(j, key, fallback); }
 void range(const json& j, const char* key, double* lo, double* hi) {
     std::vector<double> p;
     if (!read_points(j, key, &p)) return;
@@ -38,10 +35,9 @@ bool LoopDesign::parse(const json& doc, LoopDesign* out, std::vector<std::string
     }
     d.seed_ = unsigned(num(doc, "seed", 1));
     if (auto rv = doc.find("reverb"); rv != doc.end() && rv->is_object()) {
-        d.reverb_wet_ = num(*rv, "wet", 0.2);
-        d.reverb_.room = num(*rv, "room", 0.5);
-        d.reverb_.damp = num(*rv, "damp", 0.5);
-        d.reverb_.predelay = num(*rv, "predelay", 0.02);
+        d.reverb_wet_ = 0.2;
+        d.reverb_.room = 0.5;
+        read_reverb(*rv, &d.reverb_, &d.reverb_wet_);
     }
     EffectDesign helper;
     helper.rate_ = d.rate_;

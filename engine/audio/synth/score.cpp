@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/audio/synth/dsp.h"
+#include "engine/audio/synth/effect_design.h"
 
 namespace eng::synth {
 
@@ -66,10 +67,7 @@ const std::vector<Quality>& qualities() {
     return q;
 }
 
-double number_or(const json& j, const char* key, double fallback) {
-    auto it = j.find(key);
-    return it != j.end() && it->is_number() ? it->get<double>() : fallback;
-}
+double number_or(const json& j, const char* key, double fallback) { return json_number(j, key, fallback); }
 
 std::string string_or(const json& j, const char* key, const std::string& fallback = {}) {
     auto it = j.find(key);
@@ -188,16 +186,7 @@ bool Score::parse(const json& doc, Score* out, std::vector<std::string>* problem
     s.gain_db = number_or(doc, "gain_db", 0);
     s.rms_db = number_or(doc, "rms_db", -20);
     s.seed = unsigned(number_or(doc, "seed", 1));
-    if (auto rv = doc.find("reverb"); rv != doc.end() && rv->is_object()) {
-        s.reverb.room = number_or(*rv, "room", s.reverb.room);
-        s.reverb.damp = number_or(*rv, "damp", s.reverb.damp);
-        s.reverb.width = number_or(*rv, "width", s.reverb.width);
-        s.reverb.predelay = number_or(*rv, "predelay", s.reverb.predelay);
-        s.reverb.echo = number_or(*rv, "echo", s.reverb.echo);
-        s.reverb.echo_time = number_or(*rv, "echo_time", s.reverb.echo_time);
-        s.reverb.echo_feedback = number_or(*rv, "echo_feedback", s.reverb.echo_feedback);
-        s.reverb_wet = number_or(*rv, "wet", s.reverb_wet);
-    }
+    if (auto rv = doc.find("reverb"); rv != doc.end() && rv->is_object()) read_reverb(*rv, &s.reverb, &s.reverb_wet);
     // Chords: bar groups split by "|".
     std::string chords = string_or(doc, "chords");
     {
