@@ -31,8 +31,11 @@ TEST(AudioVoice, StepsByPitchAndRateAndEndsWithSilence) {
         std::vector<float> out(2 * 600);
         v.mix(out.data(), 600, 2, c.out_rate);
         // Past the soft start, frame k reads source position k * step.
-        for (int k : {Voice::RAMP_FRAMES, Voice::RAMP_FRAMES + 37})
-            if (k * c.step < 399) EXPECT_NEAR(at(out, k), k * c.step, 0.05) << c.pitch << " " << c.out_rate;
+        for (int k : {Voice::RAMP_FRAMES, Voice::RAMP_FRAMES + 37}) {
+            if (k * c.step < 399) {
+                EXPECT_NEAR(at(out, k), k * c.step, 0.05) << c.pitch << " " << c.out_rate;
+            }
+        }
         EXPECT_TRUE(v.ended() == (600 * c.step >= 400)) << c.pitch;
     }
     Voice v(ramp(300), 0);
