@@ -147,7 +147,11 @@ bool App::init(std::string* error) {
         *error = "Cannot create the user folder " + user_dir_;
         return false;
     }
-    log_open_file(user_dir_ + "pome_lune.log");
+    // One log per run in "logs/", the last few runs' kept beside it (problem reports send them).
+    std::string logs = user_dir_ + "logs/";
+    make_dirs(logs);
+    rotate_log_files(logs, "pome_lune", 4);
+    log_open_file(logs + "pome_lune.log");
 
     if (!options_.clock_start.empty()) {
         LocalDateTime d;

@@ -1,7 +1,13 @@
 #include "engine/core/log.h"
 
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <cstdio>
+#include <ctime>
+#include <filesystem>
 #include <mutex>
+#include <vector>
 
 namespace eng {
 namespace {
@@ -42,6 +48,32 @@ void log_close_file() {
     std::lock_guard<std::mutex> lock(g_mutex);
     if (g_file) std::fclose(g_file);
     g_file = nullptr;
+}
+
+void rotate_log_files(const std::string& dir, const std::string& stem, int keep) {
+    namespace fs = std::filesystem;
+    std::string current = dir + stem + ".log";
+    struct stat st;
+    if (::stat(current.c_str(), &st) == 0) {
+        std::tm tm{};
+        std::time_t t = st.st_mtime;
+        localtime_r(&t, &tm);
+        char stamp[32];
+        std::strftime(stamp, sizeof stamp, "%Y-%m-%d_%H.%M.%S", &tm);
+        std::error_code ec;
+        fs::rename(current, dir + stem + "." + stamp + ".log", ec);
+    }
+    std::vector<std::string> old;
+    std::error_code ec;
+    for (auto it = fs::directory_iterator(dir, ec); !ec && it != fs::directory_iterator(); it.increment(ec)) {
+        std::string name = it->path().filename().string();
+        if (name.rfind(stem + ".", 0) == 0 && name != stem + ".log" && name.size() > 4 &&
+            name.substr(name.size() - 4) == ".log")
+            old.push_back(name);
+    }
+    // The stamps sort by time.
+    std::sort(old.begin(), old.end());
+    for (size_t i = 0; i + size_t(std::max(keep, 0)) < old.size(); ++i) fs::remove(dir + old[i], ec);
 }
 
 void log_set_stdout(bool enabled) {

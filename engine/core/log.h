@@ -16,6 +16,9 @@ inline void log_error(const std::string& line) { log_line(LogLevel::ERROR, line)
 // Starts copying every line to `path` (appending). Returns false when it cannot be opened.
 bool log_open_file(const std::string& path);
 void log_close_file();
+// Renames `dir`/`stem`.log (a previous run's log) to `stem`.<its date and time>.log and
+// deletes the oldest such copies beyond `keep`.
+void rotate_log_files(const std::string& dir, const std::string& stem, int keep);
 // Tests silence stdout; lines still reach the file and the capture, when set.
 void log_set_stdout(bool enabled);
 // Keeps a copy of every line for tests (empty string turns it off).

@@ -538,6 +538,13 @@ eng::Task Globals::save_game() {
 }
 
 bool Globals::dump_text_saves() {
+    // The dumps stay inside the user folder: a "tmp" that is a link to elsewhere is not used.
+    std::error_code link_ec;
+    std::string tmp = tmp_dir().substr(0, tmp_dir().size() - 1);
+    if (std::filesystem::is_symlink(std::filesystem::symlink_status(tmp, link_ec))) {
+        eng::log_error("dump_text_saves: " + tmp + " is a link, not writing there");
+        return false;
+    }
     eng::make_dirs(tmp_dir());
     const std::pair<const char*, const eng::Record*> dumps[] = {
         {"Island", island_save.get()}, {"Inventory", inventory.get()},  {"ShopStock", shop_stock.get()},

@@ -1,5 +1,6 @@
 // The UI root's openers of the small popups and of the hidden problem-report form.
 #include "engine/core/log.h"
+#include "game/ui/report_bug_menu.h"
 #include "game/ui/ui.h"
 
 using namespace eng;
@@ -9,4 +10,13 @@ Task UI::open_credits() {
     co_return;
 }
 
-void UI::open_report_bug_menu() { log_info("UI: the problem-report form is not part of the game yet"); }
+void UI::open_report_bug_menu() {
+    auto& config = ReportBugMenu::config_override();
+    auto* m = config ? new ReportBugMenu(*config) : new ReportBugMenu();
+    // On top of whatever is open (the settings menu), modes left as they are.
+    if (!switch_captive_UI(m, false, false, true)) {
+        delete m;
+        return;
+    }
+    enable_UI_element(m);
+}
