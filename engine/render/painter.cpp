@@ -219,6 +219,7 @@ bool is_orthogonal(const Transform2D& t) {
 }  // namespace
 
 struct Painter::Impl {
+    TexturePtr builtins[int(BuiltinTexture::COUNT)];
     CopyCache variants{512, 64u << 20};
     CopyCache outlines{128, 32u << 20};
     std::uint64_t variants_made = 0, variant_hits = 0, outlines_made = 0;
@@ -562,6 +563,48 @@ void Painter::texture_rect(const Texture& tex, const Rect2& dest_in, const Rect2
     if (extra8 != 0)
         impl_->draw_quad(renderer_, transform_, tex, dest, src, flip_h, flip_v, extra8 | (base8 & 0xff000000u), 0,
                          true);
+}
+
+void Painter::texture_quads(const Texture& tex, const TexturedQuad* quads, std::size_t count) {
+    SDL_Renderer* sr = renderer_.sdl();
+    if (!sr || !tex.sdl() || count == 0) return;
+    auto& verts = impl_->verts;
+    auto& idx = impl_->indices;
+    verts.clear();
+    idx.clear();
+    const Transform2D& t = transform_;
+    for (std::size_t i = 0; i < count; ++i) {
+        const TexturedQuad& q = quads[i];
+        std::uint32_t rgba = pack8(clamp01(modulate_ * q.color));
+        if (ch(rgba, 3) == 0) continue;
+        const SDL_Color col = sdl_color(rgba);
+        Vec2 ax{q.half_size.x, 0}, ay{0, q.half_size.y};
+        if (q.rotation != 0) {
+            float c = std::cos(q.rotation), s = std::sin(q.rotation);
+            ax = Vec2{c, s} * q.half_size.x;
+            ay = Vec2{-s, c} * q.half_size.y;
+        }
+        const Vec2 corners[4] = {q.center - ax - ay, q.center + ax - ay, q.center + ax + ay, q.center - ax + ay};
+        static const float uv[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+        const int base = int(verts.size());
+        for (int k = 0; k < 4; ++k) {
+            Vec2 p = t.xform(corners[k]);
+            verts.push_back(SDL_Vertex{{p.x, p.y}, col, {uv[k][0], uv[k][1]}});
+        }
+        idx.insert(idx.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+    }
+    if (verts.empty()) return;
+    // Geometry takes its colour from the vertices; keep the texture's own mod neutral.
+    Impl::apply_state(tex, WHITE8, SDL_BLENDMODE_BLEND);
+    SDL_RenderGeometry(sr, tex.sdl(), verts.data(), int(verts.size()), idx.data(), int(idx.size()));
+    verts.clear();
+    idx.clear();
+}
+
+const TexturePtr& Painter::builtin(BuiltinTexture kind) {
+    TexturePtr& slot = impl_->builtins[std::clamp(int(kind), 0, int(BuiltinTexture::COUNT) - 1)];
+    if (!slot || !slot->alive()) slot = renderer_.create_texture(make_builtin_image(kind), false);
+    return slot;
 }
 
 void Painter::texture_outline(const Texture& tex, const Rect2& dest, Color outline, int width, bool flip_h,

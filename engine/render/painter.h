@@ -8,10 +8,19 @@
 #include <vector>
 
 #include "engine/core/math.h"
+#include "engine/render/builtin_textures.h"
 #include "engine/render/renderer.h"
 #include "engine/render/text.h"
 
 namespace eng {
+
+// One picture of a batch (particles): centre, half size and turn in local coordinates.
+struct TexturedQuad {
+    Vec2 center;
+    Vec2 half_size;
+    float rotation = 0;  // radians
+    Color color = Color::white();
+};
 
 // Cache counters, for tests and the debug overlay.
 struct PainterStats {
@@ -45,6 +54,10 @@ public:
     // Texture (or its src region) stretched into dest (local), optionally mirrored.
     void texture_rect(const Texture& tex, const Rect2& dest, const Rect2* src = nullptr,
                       bool flip_h = false, bool flip_v = false, Color tint = Color::white());
+    // Many copies of one texture in a single draw call (times the painter's modulate).
+    void texture_quads(const Texture& tex, const TexturedQuad* quads, std::size_t count);
+    // The engine's own pictures, made at first use and kept with the painter.
+    const TexturePtr& builtin(BuiltinTexture kind);
     // A white outline of `width` px around the opaque pixels of tex (cached dilated copy).
     void texture_outline(const Texture& tex, const Rect2& dest, Color outline, int width = 3,
                          bool flip_h = false, bool flip_v = false);

@@ -208,6 +208,26 @@ TexturePtr Renderer::create_texture(const Image& image, bool keep_pixels) {
     return TexturePtr(new Texture(t, keep_pixels ? image : Image(), alive_));
 }
 
+TexturePtr Renderer::create_target(int width, int height) {
+    if (!renderer_ || width <= 0 || height <= 0) return nullptr;
+    SDL_Texture* t = SDL_CreateTexture(renderer_, texture_format_, SDL_TEXTUREACCESS_TARGET, width, height);
+    if (!t) {
+        log_error(std::string("Cannot create a render target: ") + SDL_GetError());
+        return nullptr;
+    }
+    SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+    return TexturePtr(new Texture(t, Image(), alive_));
+}
+
+bool Renderer::set_target(const Texture* target) {
+    if (!renderer_) return false;
+    if (SDL_SetRenderTarget(renderer_, target ? target->sdl() : nullptr) != 0) {
+        log_error(std::string("Cannot switch the render target: ") + SDL_GetError());
+        return false;
+    }
+    return true;
+}
+
 Image Renderer::read_pixels() const {
     if (!renderer_) return {};
     Vec2 size = output_size();

@@ -14,6 +14,7 @@ namespace eng {
 
 class Renderer;
 class Painter;
+class LightBuffer;
 
 // A picture on the renderer. Shared by everything that draws it; freed with the last holder.
 // Painter caches key on id() and watch the texture through weak_from_this().
@@ -30,10 +31,13 @@ public:
     std::uint64_t id() const { return id_; }
     // The pixels it was made from, kept for tinted, outlined and brightened copies.
     const Image& image() const { return image_; }
+    // False once its renderer is gone (SDL freed the texture with it).
+    bool alive() const { return texture_ && renderer_alive_ && *renderer_alive_; }
 
 private:
     friend class Renderer;
     friend class Painter;
+    friend class LightBuffer;
     Texture(SDL_Texture* t, Image img, std::shared_ptr<bool> renderer_alive);
     SDL_Texture* texture_ = nullptr;
     Image image_;
@@ -89,6 +93,10 @@ public:
     TexturePtr create_texture(Image&& image);
     // keep_pixels=false drops the Image after upload (for copies never tinted again).
     TexturePtr create_texture(const Image& image, bool keep_pixels);
+    // A texture that can be drawn into (a render target); no pixels kept.
+    TexturePtr create_target(int width, int height);
+    // Draws go to `target` from now on; nullptr returns to the window.
+    bool set_target(const Texture* target);
     // The frame drawn so far, read back (for screenshots and photos).
     Image read_pixels() const;
     bool save_screenshot(const std::string& path, std::string* error = nullptr) const;

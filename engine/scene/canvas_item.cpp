@@ -25,15 +25,19 @@ bool CanvasItem::is_visible_in_tree() const {
 
 Color CanvasItem::inherited_modulate() const {
     Color c = self_modulate_;
+    bool unshaded = false;
+    const CanvasLayer* layer = nullptr;
     for (const Node* n = this; n; n = n->parent()) {
         if (auto* ci = dynamic_cast<const CanvasItem*>(n)) {
             c = c * ci->modulate_;
-        } else if (auto* layer = dynamic_cast<const CanvasLayer*>(n)) {
-            return c * layer->tint();
+            unshaded = unshaded || ci->unshaded_;
+        } else if ((layer = dynamic_cast<const CanvasLayer*>(n))) {
+            break;
         }
     }
-    if (SceneTree* t = tree()) c = c * t->world_tint();
-    return c;
+    if (unshaded) return c;
+    if (SceneTree* t = tree()) return c * t->canvas_tint(layer);
+    return layer ? c * layer->tint() : c;
 }
 
 Transform2D CanvasItem::get_global_transform() const {

@@ -26,8 +26,13 @@ public:
     void set_modulate(Color c) { modulate_ = c; }
     Color self_modulate() const { return self_modulate_; }
     void set_self_modulate(Color c) { self_modulate_ = c; }
-    // The colour this item is drawn with: its layer's tint x every ancestor's modulate.
+    // The colour this item is drawn with: its canvas tint x every ancestor's modulate (no
+    // canvas tint when it or an ancestor is unshaded).
     Color inherited_modulate() const;
+    // Unshaded: this item and everything below it take neither the canvas tint nor lights.
+    // While a light is on they are drawn after the lit world, in their own order.
+    bool is_unshaded() const { return unshaded_; }
+    void set_unshaded(bool on) { unshaded_ = on; }
 
     int z_index() const { return z_index_; }
     void set_z_index(int z) { z_index_ = z; }
@@ -62,6 +67,7 @@ protected:
     Color self_modulate_;
     int z_index_ = 0;
     bool y_sort_ = false;
+    bool unshaded_ = false;
 };
 
 class Node2D : public CanvasItem {
@@ -114,7 +120,7 @@ public:
     void set_offset(Vec2 o) { offset_ = o; }
     Vec2 scale() const { return scale_; }
     void set_scale(Vec2 s) { scale_ = s; }
-    // Multiplies everything drawn in this layer (a canvas modulate).
+    // Multiplies everything drawn in this layer, with the CanvasModulates under it.
     Color tint() const { return tint_; }
     void set_tint(Color c) { tint_ = c; }
     // World layers follow the camera (the tree's canvas transform).

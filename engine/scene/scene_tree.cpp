@@ -13,8 +13,11 @@
 #include "engine/core/task.h"
 #include "engine/input/input_map.h"
 #include "engine/physics/physics_space.h"
+#include "engine/render/light_buffer.h"
 #include "engine/render/painter.h"
 #include "engine/scene/canvas_item.h"
+#include "engine/scene/canvas_modulate.h"
+#include "engine/scene/light2d.h"
 #include "engine/ui/control.h"
 
 namespace eng {
@@ -130,6 +133,16 @@ void settle_controls(Node* n) {
     }
 }
 
+// An unshaded subtree met during a lit canvas, drawn once the light buffer is applied.
+struct DeferredDraw {
+    Node* node;
+    Transform2D base, parent_xf;
+    Color parent_mod;
+    bool parent_is_item;
+    bool clipping;
+    Rect2 clip;
+};
+
 struct DrawState {
     Painter* painter;
     Transform2D stretch;
@@ -137,6 +150,14 @@ struct DrawState {
     int depth = 0;
     bool clipping = false;
     Rect2 clip;
+    // The canvas tint for shaded items; white while the light buffer does the tinting.
+    Color tint;
+    bool unshaded = false;
+    // Set while a lit canvas is drawn: unshaded subtrees wait here.
+    std::vector<DeferredDraw>* deferred = nullptr;
+
+    // The colour an item is drawn with, given its own inherited colour.
+    Color drawn(Color self) const { return unshaded ? self : self * tint; }
 };
 
 void draw_subtree(DrawState& s, Node* n, const Transform2D& base, const Transform2D& parent_xf, Color parent_mod,
@@ -164,12 +185,13 @@ void collect_sorted(DrawState& s, Node* n, const Transform2D& base, const Transf
                     std::vector<SortEntry>& out) {
     for (Node* c : n->children()) {
         CanvasItem* cc = as_item(c);
-        if (cc && cc->y_sort_enabled() && !(node_kind(c) & KIND_CONTROL) && !is_layer(c)) {
+        // An unshaded group is drawn whole (and after the lights, when they are on).
+        if (cc && cc->y_sort_enabled() && !cc->is_unshaded() && !(node_kind(c) & KIND_CONTROL) && !is_layer(c)) {
             if (!cc->is_visible()) continue;
             // The group draws its own picture first, then its children join the common sort.
             Transform2D gxf = xf * cc->get_transform();
             Color gmod = mod * cc->modulate();
-            Color self = gmod * cc->self_modulate();
+            Color self = s.drawn(gmod * cc->self_modulate());
             if (self.a > 0.001f) {
                 s.painter->set_transform(gxf);
                 s.painter->set_modulate(self);
@@ -205,11 +227,19 @@ void draw_subtree(DrawState& s, Node* n, const Transform2D& base, const Transfor
     bool restore_clip = false;
     Rect2 saved_clip = s.clip;
     bool saved_clipping = s.clipping;
+    bool entered_unshaded = false;
     if (ci) {
         if (!ci->is_visible()) return;
+        if (ci->is_unshaded() && !s.unshaded) {
+            if (s.deferred) {
+                s.deferred->push_back({n, base, parent_xf, parent_mod, parent_is_item, s.clipping, s.clip});
+                return;
+            }
+            s.unshaded = entered_unshaded = true;
+        }
         xf = (parent_is_item ? parent_xf : base) * ci->get_transform();
         mod = parent_mod * ci->modulate();
-        Color self = mod * ci->self_modulate();
+        Color self = s.drawn(mod * ci->self_modulate());
         if (self.a > 0.001f) {
             s.painter->set_transform(xf);
             s.painter->set_modulate(self);
@@ -249,6 +279,7 @@ void draw_subtree(DrawState& s, Node* n, const Transform2D& base, const Transfor
         else
             s.painter->clear_clip();
     }
+    if (entered_unshaded) s.unshaded = false;
 }
 
 // Topmost visible control under `pos` (layer-space point of `n`'s layer).
@@ -335,7 +366,7 @@ void SceneTree::iterate(double dt, Painter* painter) {
     AudioServer::get().update();
     process_frame.emit();
     if (painter) {
-        painter->renderer().begin_frame(clear_color_);
+        painter->renderer().begin_frame(frame_clear_color());
         draw(*painter);
         if (before_present_) before_present_();
         painter->renderer().present();
@@ -360,6 +391,7 @@ void SceneTree::draw(Painter& painter) {
     struct DrawLists {
         std::vector<std::vector<Node*>> per_depth = std::vector<std::vector<Node*>>(48);
         std::vector<LayerRef> layers;
+        std::vector<DeferredDraw> deferred;
         bool busy = false;
     };
     static DrawLists kept;
@@ -372,21 +404,113 @@ void SceneTree::draw(Painter& painter) {
     s.stretch = stretch_transform();
     std::vector<LayerRef>& layers = lists.layers;
     sorted_layers(root_, layers);
+    lights_drawn_ = -1;
     for (const LayerRef& layer : layers) {
         Transform2D base;
-        Color tint = world_tint_;
-        if (layer.node == root_) {
+        const bool world = layer.node == root_;
+        const CanvasLayer* canvas = world ? nullptr : static_cast<CanvasLayer*>(layer.node);
+        if (world) {
             base = s.stretch * canvas_transform_;
         } else {
-            auto* l = static_cast<CanvasLayer*>(layer.node);
-            if (!l->is_visible()) continue;
-            base = s.stretch * l->get_transform();
-            tint = l->tint();
+            if (!canvas->is_visible()) continue;
+            base = s.stretch * canvas->get_transform();
         }
-        for (Node* c : layer.node->children()) draw_subtree(s, c, base, base, tint, false);
+        const Color tint = canvas_tint(canvas);
+        // The light pass runs only on frames with a light on: the world is drawn untinted,
+        // then multiplied by the light buffer (tint + lights), then its unshaded parts.
+        const bool lit = world && world_lit();
+        s.tint = lit ? Color::white() : tint;
+        s.unshaded = false;
+        lists.deferred.clear();
+        s.deferred = lit ? &lists.deferred : nullptr;
+        for (Node* c : layer.node->children()) draw_subtree(s, c, base, base, Color::white(), false);
+        s.deferred = nullptr;
+        if (!lit) continue;
+        painter.clear_clip();
+        s.clipping = false;
+        draw_light_pass(painter, tint, base);
+        for (const DeferredDraw& d : lists.deferred) {
+            s.clipping = d.clipping;
+            s.clip = d.clip;
+            if (s.clipping)
+                painter.set_clip(s.clip);
+            else
+                painter.clear_clip();
+            draw_subtree(s, d.node, d.base, d.parent_xf, d.parent_mod, d.parent_is_item);
+        }
+        painter.clear_clip();
+        s.clipping = false;
+        lists.deferred.clear();
     }
     painter.clear_clip();
     lists.busy = false;
+}
+
+void SceneTree::draw_light_pass(Painter& painter, Color tint, const Transform2D& world_to_screen) {
+    if (!light_buffer_) light_buffer_ = std::make_unique<LightBuffer>();
+    Renderer& renderer = painter.renderer();
+    if (!light_buffer_->begin(renderer, tint)) {
+        // No render targets: the world stays as drawn (untinted) rather than black.
+        static bool told = false;
+        if (!told) log_warning("SceneTree: no light buffer on this renderer; lights are skipped");
+        told = true;
+        lights_drawn_ = 0;
+        return;
+    }
+    int drawn = 0;
+    for (Light2D* light : lights_) {
+        if (!light->is_lighting()) continue;
+        const Texture* tex = light->texture() ? light->texture().get()
+                                              : painter.builtin(BuiltinTexture::SOFT_LIGHT).get();
+        if (!tex) continue;
+        // Lights are round: the rect of the lit square on screen, rotation ignored.
+        Transform2D xf = world_to_screen * light->get_global_transform();
+        Rect2 local = light->local_rect();
+        Vec2 c = xf.xform(local.center());
+        Vec2 half{local.size.x * 0.5f * xf.x.length(), local.size.y * 0.5f * xf.y.length()};
+        light_buffer_->add(*tex, Rect2(c - half, half * 2.0f), light->color(), light->energy());
+        ++drawn;
+    }
+    light_buffer_->apply();
+    lights_drawn_ = drawn;
+}
+
+Color SceneTree::canvas_tint(const CanvasLayer* layer) const {
+    Color c = layer ? layer->tint() : world_tint_;
+    for (const CanvasModulate* m : canvas_modulates_) {
+        if (m->canvas_layer() == layer && m->is_visible_in_tree()) c = c * m->color();
+    }
+    return c;
+}
+
+bool SceneTree::world_lit() const {
+    for (const Light2D* light : lights_)
+        if (light->is_lighting()) return true;
+    return false;
+}
+
+Color SceneTree::frame_clear_color() const {
+    Color tint = canvas_tint(nullptr);
+    if (tint.is_white_opaque() || world_lit()) return clear_color_;
+    return Color(clear_color_.r * tint.r, clear_color_.g * tint.g, clear_color_.b * tint.b, clear_color_.a);
+}
+
+void SceneTree::register_light(Light2D* light) {
+    if (std::find(lights_.begin(), lights_.end(), light) == lights_.end()) lights_.push_back(light);
+}
+
+void SceneTree::unregister_light(Light2D* light) {
+    lights_.erase(std::remove(lights_.begin(), lights_.end(), light), lights_.end());
+}
+
+void SceneTree::register_canvas_modulate(CanvasModulate* m) {
+    if (std::find(canvas_modulates_.begin(), canvas_modulates_.end(), m) == canvas_modulates_.end())
+        canvas_modulates_.push_back(m);
+}
+
+void SceneTree::unregister_canvas_modulate(CanvasModulate* m) {
+    canvas_modulates_.erase(std::remove(canvas_modulates_.begin(), canvas_modulates_.end(), m),
+                            canvas_modulates_.end());
 }
 
 // --- groups ------------------------------------------------------------------------------------

@@ -21,6 +21,10 @@ class Painter;
 class Control;
 class CanvasItem;
 class PhysicsSpace2D;
+class CanvasLayer;
+class CanvasModulate;
+class Light2D;
+class LightBuffer;
 
 class SceneTree {
 public:
@@ -73,6 +77,17 @@ public:
     // Tint of the root canvas (the world), multiplying everything in it.
     Color world_tint() const { return world_tint_; }
     void set_world_tint(Color c) { world_tint_ = c; }
+    // The tint a canvas is drawn with: the world tint (layer null) or the layer's own tint,
+    // times every visible CanvasModulate in that canvas.
+    Color canvas_tint(const CanvasLayer* layer) const;
+    // Some light of the world canvas is on this frame (see Light2D::is_lighting).
+    bool world_lit() const;
+    // The colour a frame starts from: the clear colour, tinted like the world. (With a light
+    // on the light buffer tints it, so it is cleared untinted.)
+    Color frame_clear_color() const;
+    // The last drawn frame ran the light pass, and how many lights it added.
+    bool light_pass_ran() const { return lights_drawn_ >= 0; }
+    int lights_drawn() const { return lights_drawn_ < 0 ? 0 : lights_drawn_; }
 
     void draw(Painter& painter);
 
@@ -105,6 +120,10 @@ public:
     Signal<> frame_drawn;     // after drawing
 
     // --- internals used by Node -----------------------------------------------------------------
+    void register_light(Light2D* light);
+    void unregister_light(Light2D* light);
+    void register_canvas_modulate(CanvasModulate* m);
+    void unregister_canvas_modulate(CanvasModulate* m);
     void group_add(const std::string& group, Node* node);
     void group_remove(const std::string& group, Node* node);
     static void queue_delete(Node* node);
@@ -118,6 +137,7 @@ public:
 
 private:
     void route_gui(InputEvent& event);
+    void draw_light_pass(Painter& painter, Color tint, const Transform2D& world_to_screen);
     void update_hover(Vec2 pos);
 
     Node* root_ = nullptr;
@@ -134,6 +154,10 @@ private:
     Transform2D canvas_transform_;
     Color clear_color_ = Color::rgb8(150, 205, 235);
     Color world_tint_;
+    std::vector<Light2D*> lights_;
+    std::vector<CanvasModulate*> canvas_modulates_;
+    std::unique_ptr<LightBuffer> light_buffer_;
+    int lights_drawn_ = -1;
 
     std::vector<InputEvent> pending_input_;
     std::function<void(InputEvent&)> world_picker_;
