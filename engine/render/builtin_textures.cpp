@@ -79,26 +79,28 @@ Image make_builtin_image(BuiltinTexture kind) {
                 return rgba8(g, g, g, a);
             });
         case BuiltinTexture::CLOUD: {
-            struct Puff {
+            // A flat-bottomed base with rounded bumps on top, blended into one outline.
+            struct Bump {
                 float x, y, r;
             };
-            // Centres and radii in units of the half width (u) and half height (v) scaled to
-            // a 2:1 box: a flat base and three rounded tops.
-            static const Puff puffs[] = {{-0.55f, 0.25f, 0.42f}, {-0.15f, -0.05f, 0.55f}, {0.32f, 0.05f, 0.5f},
-                                         {0.65f, 0.3f, 0.34f},   {0.05f, 0.35f, 0.48f},   {-0.78f, 0.45f, 0.22f}};
-            return fill(256, 128, [](float u, float v) {
-                float vy = v * 0.5f;  // the box is twice as wide as tall
-                float best = -1;
-                for (const Puff& p : puffs) {
-                    float dx = u - p.x, dy = vy - p.y * 0.5f;
-                    best = std::max(best, p.r * 0.5f - std::sqrt(dx * dx + dy * dy));
+            static const Bump bumps[] = {{80, 72, 34}, {136, 56, 44}, {186, 72, 32}, {54, 88, 22}, {212, 88, 22}};
+            auto smooth_min = [](float a, float b, float k) {
+                float h = std::max(k - std::fabs(a - b), 0.0f) / k;
+                return std::min(a, b) - h * h * k * 0.25f;
+            };
+            Image img(256, 128);
+            for (int y = 0; y < 128; ++y) {
+                for (int x = 0; x < 256; ++x) {
+                    float px = float(x) + 0.5f, py = float(y) + 0.5f;
+                    float cx = std::clamp(px, 56.0f, 200.0f);
+                    float d = std::hypot(px - cx, py - 92) - 22;
+                    for (const Bump& b : bumps) d = smooth_min(d, std::hypot(px - b.x, py - b.y) - b.r, 14);
+                    float a = 1 - smooth01(-1.5f, 1.5f, d);
+                    float under = smooth01(60, 112, py);
+                    img.data()[std::size_t(y) * 256 + x] = rgba8(1 - 0.13f * under, 1 - 0.09f * under, 1 - 0.03f * under, a);
                 }
-                // A flat underside.
-                best = std::min(best, 0.36f - vy);
-                float a = smooth01(-0.01f, 0.05f, best);
-                float under = smooth01(-0.1f, 0.32f, vy);
-                return rgba8(1 - 0.12f * under, 1 - 0.08f * under, 1 - 0.03f * under, a);
-            });
+            }
+            return img;
         }
         case BuiltinTexture::COUNT:
             break;

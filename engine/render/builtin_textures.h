@@ -13,7 +13,7 @@ enum class BuiltinTexture {
     SOFT_DOT,    // white disc whose alpha fades from the centre out
     SPARKLE,     // white four-pointed star with a glowing core
     LEAF,        // white pointed leaf with a midrib, to be tinted
-    CLOUD,       // white cloud of overlapping puffs, a little grey-blue underneath
+    CLOUD,       // white cartoon cloud, flat underneath and a little grey-blue there
     COUNT
 };
 

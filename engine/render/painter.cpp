@@ -578,14 +578,18 @@ void Painter::texture_quads(const Texture& tex, const TexturedQuad* quads, std::
         std::uint32_t rgba = pack8(clamp01(modulate_ * q.color));
         if (ch(rgba, 3) == 0) continue;
         const SDL_Color col = sdl_color(rgba);
-        Vec2 ax{q.half_size.x, 0}, ay{0, q.half_size.y};
+        // A negative half size mirrors the picture: the corners stay in place and the
+        // texture coordinates turn, so an unturned quad is still a plain rect for SDL.
+        const float hx = std::fabs(q.half_size.x), hy = std::fabs(q.half_size.y);
+        const float u0 = q.half_size.x < 0 ? 1.0f : 0.0f, v0 = q.half_size.y < 0 ? 1.0f : 0.0f;
+        Vec2 ax{hx, 0}, ay{0, hy};
         if (q.rotation != 0) {
             float c = std::cos(q.rotation), s = std::sin(q.rotation);
-            ax = Vec2{c, s} * q.half_size.x;
-            ay = Vec2{-s, c} * q.half_size.y;
+            ax = Vec2{c, s} * hx;
+            ay = Vec2{-s, c} * hy;
         }
         const Vec2 corners[4] = {q.center - ax - ay, q.center + ax - ay, q.center + ax + ay, q.center - ax + ay};
-        static const float uv[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+        const float uv[4][2] = {{u0, v0}, {1 - u0, v0}, {1 - u0, 1 - v0}, {u0, 1 - v0}};
         const int base = int(verts.size());
         for (int k = 0; k < 4; ++k) {
             Vec2 p = t.xform(corners[k]);
@@ -603,7 +607,8 @@ void Painter::texture_quads(const Texture& tex, const TexturedQuad* quads, std::
 
 const TexturePtr& Painter::builtin(BuiltinTexture kind) {
     TexturePtr& slot = impl_->builtins[std::clamp(int(kind), 0, int(BuiltinTexture::COUNT) - 1)];
-    if (!slot || !slot->alive()) slot = renderer_.create_texture(make_builtin_image(kind), false);
+    // Pixels kept: software tinted copies and the software light pass read them.
+    if (!slot || !slot->alive()) slot = renderer_.create_texture(make_builtin_image(kind), true);
     return slot;
 }
 

@@ -228,6 +228,19 @@ bool Renderer::set_target(const Texture* target) {
     return true;
 }
 
+SDL_Surface* Renderer::begin_framebuffer_access() {
+    if (!renderer_ || !window_ || !software_ || SDL_GetRenderTarget(renderer_)) return nullptr;
+    SDL_RenderFlush(renderer_);
+    SDL_Surface* s = SDL_GetWindowSurface(window_);
+    if (!s || !s->pixels || s->format->BytesPerPixel != 4) return nullptr;
+    if (SDL_MUSTLOCK(s) && SDL_LockSurface(s) != 0) return nullptr;
+    return s;
+}
+
+void Renderer::end_framebuffer_access(SDL_Surface* surface) {
+    if (surface && SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+}
+
 Image Renderer::read_pixels() const {
     if (!renderer_) return {};
     Vec2 size = output_size();

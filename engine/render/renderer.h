@@ -97,6 +97,11 @@ public:
     TexturePtr create_target(int width, int height);
     // Draws go to `target` from now on; nullptr returns to the window.
     bool set_target(const Texture* target);
+    // The software renderer's window pixels, for direct work on the frame (everything queued
+    // is drawn first). Null on GPU renderers, while a render target is set, or for pixels
+    // other than 32-bit. Hand it back with end_framebuffer_access.
+    SDL_Surface* begin_framebuffer_access();
+    void end_framebuffer_access(SDL_Surface* surface);
     // The frame drawn so far, read back (for screenshots and photos).
     Image read_pixels() const;
     bool save_screenshot(const std::string& path, std::string* error = nullptr) const;

@@ -1,6 +1,7 @@
 #include "engine/scene/particles2d.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 #include "engine/render/text.h"
@@ -35,7 +36,15 @@ float Curve::sample(float t) const {
     return points.back().second;
 }
 
-Particles2D::Particles2D(std::string name, int amount) : Node2D(std::move(name)) {
+namespace {
+// Emitters may be made on loader threads along with their scenes.
+std::uint64_t next_emitter_seed() {
+    static std::atomic<std::uint64_t> count{0};
+    return 0x9a7c1e5ull + 0x9E3779B97F4A7C15ull * ++count;
+}
+}  // namespace
+
+Particles2D::Particles2D(std::string name, int amount) : Node2D(std::move(name)), own_rng_(next_emitter_seed()) {
     set_amount(amount);
     begin_cycle();
     set_process(true);
@@ -234,7 +243,10 @@ void Particles2D::_draw(Painter& p) {
         if (params_.sway_amplitude != 0) pos.x += params_.sway_amplitude * std::sin(sway_w * q.age + q.phase);
         if (world) pos = to_local.xform(pos);
         const float s = q.scale * params_.scale_curve.sample(t);
-        quads_.push_back({pos, size * (0.5f * s), q.angle, params_.color * params_.color_ramp.sample(t)});
+        Vec2 half = size * (0.5f * s);
+        if (flip_h_) half.x = -half.x;
+        if (flip_v_) half.y = -half.y;
+        quads_.push_back({pos, half, q.angle, params_.color * params_.color_ramp.sample(t)});
     }
     p.texture_quads(*tex, quads_.data(), quads_.size());
 }

@@ -81,6 +81,8 @@ public:
     // Emits `count` particles now, whatever the cycle (pops); as many as free slots allow.
     void emit_burst(int count);
 
+    // Without one, each emitter draws from its own generator, seeded from the order emitters
+    // were made in: repeatable, and it never takes draws from the game's scripted ones.
     void set_rng(Rng* rng) { rng_ = rng; }
     Rng& rng() { return rng_ ? *rng_ : own_rng_; }
 
@@ -91,6 +93,13 @@ public:
     void set_builtin(BuiltinTexture kind) { builtin_ = kind; }
     Vec2 particle_size() const { return particle_size_; }
     void set_particle_size(Vec2 s) { particle_size_ = s; }
+    // Mirrors every particle's picture.
+    void set_flip(bool h, bool v) {
+        flip_h_ = h;
+        flip_v_ = v;
+    }
+    bool flip_h() const { return flip_h_; }
+    bool flip_v() const { return flip_v_; }
 
     // Steps the simulation (the process step calls it with the frame time).
     void advance(double dt);
@@ -136,6 +145,7 @@ private:
     TexturePtr emoji_texture_;
     BuiltinTexture builtin_ = BuiltinTexture::SOFT_DOT;
     Vec2 particle_size_;
+    bool flip_h_ = false, flip_v_ = false;
 };
 
 }  // namespace eng

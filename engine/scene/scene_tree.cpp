@@ -366,7 +366,7 @@ void SceneTree::iterate(double dt, Painter* painter) {
     AudioServer::get().update();
     process_frame.emit();
     if (painter) {
-        painter->renderer().begin_frame(frame_clear_color());
+        painter->renderer().begin_frame(frame_clear_color(painter->renderer()));
         draw(*painter);
         if (before_present_) before_present_();
         painter->renderer().present();
@@ -416,10 +416,11 @@ void SceneTree::draw(Painter& painter) {
             base = s.stretch * canvas->get_transform();
         }
         const Color tint = canvas_tint(canvas);
-        // The light pass runs only on frames with a light on: the world is drawn untinted,
-        // then multiplied by the light buffer (tint + lights), then its unshaded parts.
+        // The light pass runs only on frames with a light on: the world is drawn (untinted
+        // when the buffer multiplies all of it), then lit, then its unshaded parts drawn.
         const bool lit = world && world_lit();
-        s.tint = lit ? Color::white() : tint;
+        const bool multiply = lit && light_buffer().multiplies_canvas(painter.renderer(), tint);
+        s.tint = multiply ? Color::white() : tint;
         s.unshaded = false;
         lists.deferred.clear();
         s.deferred = lit ? &lists.deferred : nullptr;
@@ -446,10 +447,14 @@ void SceneTree::draw(Painter& painter) {
     lists.busy = false;
 }
 
-void SceneTree::draw_light_pass(Painter& painter, Color tint, const Transform2D& world_to_screen) {
+LightBuffer& SceneTree::light_buffer() {
     if (!light_buffer_) light_buffer_ = std::make_unique<LightBuffer>();
+    return *light_buffer_;
+}
+
+void SceneTree::draw_light_pass(Painter& painter, Color tint, const Transform2D& world_to_screen) {
     Renderer& renderer = painter.renderer();
-    if (!light_buffer_->begin(renderer, tint)) {
+    if (!light_buffer().begin(renderer, tint)) {
         // No render targets: the world stays as drawn (untinted) rather than black.
         static bool told = false;
         if (!told) log_warning("SceneTree: no light buffer on this renderer; lights are skipped");
@@ -489,9 +494,10 @@ bool SceneTree::world_lit() const {
     return false;
 }
 
-Color SceneTree::frame_clear_color() const {
+Color SceneTree::frame_clear_color(const Renderer& renderer) {
     Color tint = canvas_tint(nullptr);
-    if (tint.is_white_opaque() || world_lit()) return clear_color_;
+    if (tint.is_white_opaque()) return clear_color_;
+    if (world_lit() && light_buffer().multiplies_canvas(renderer, tint)) return clear_color_;
     return Color(clear_color_.r * tint.r, clear_color_.g * tint.g, clear_color_.b * tint.b, clear_color_.a);
 }
 

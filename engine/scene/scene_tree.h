@@ -25,6 +25,7 @@ class CanvasLayer;
 class CanvasModulate;
 class Light2D;
 class LightBuffer;
+class Renderer;
 
 class SceneTree {
 public:
@@ -82,9 +83,11 @@ public:
     Color canvas_tint(const CanvasLayer* layer) const;
     // Some light of the world canvas is on this frame (see Light2D::is_lighting).
     bool world_lit() const;
-    // The colour a frame starts from: the clear colour, tinted like the world. (With a light
-    // on the light buffer tints it, so it is cleared untinted.)
-    Color frame_clear_color() const;
+    // The colour a frame on this renderer starts from: the clear colour, tinted like the
+    // world (untinted when the light buffer is about to multiply the whole world).
+    Color frame_clear_color(const Renderer& renderer);
+    // The world's light buffer (tests pick its method).
+    LightBuffer& light_buffer();
     // The last drawn frame ran the light pass, and how many lights it added.
     bool light_pass_ran() const { return lights_drawn_ >= 0; }
     int lights_drawn() const { return lights_drawn_ < 0 ? 0 : lights_drawn_; }

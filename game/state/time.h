@@ -39,6 +39,8 @@ public:
 
     // Minutes into the current sunrise or sunset, 0 to 119.
     int current_step() const;
+    // The minute of the local hour (the tint's preparation hours blend by it).
+    int minute() const { return clock_.local().minute; }
     TimeOfDay get_time_of_day() const { return state_; }
     std::string get_weekday_string() const;
     std::string get_time_string() const;

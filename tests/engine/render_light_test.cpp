@@ -1,9 +1,11 @@
 // The world's tint and lights on a tiny headless frame: a lit pixel is the picture times
 // (tint + light), unshaded items keep their own colour, lights that are off change nothing
-// and cost no light pass, and the clear colour is tinted like the world.
+// and cost no light pass, and the clear colour is tinted like the world. Every case runs
+// with both ways of lighting (a render target, and the software renderer's own pixels).
 #include <gtest/gtest.h>
 
 #include "engine/render/builtin_textures.h"
+#include "engine/render/light_buffer.h"
 #include "engine/scene/canvas_modulate.h"
 #include "engine/scene/light2d.h"
 #include "engine/scene/scene_tree.h"
@@ -21,11 +23,12 @@ struct Box : Node2D {
     Color color;
 };
 
-class LightTest : public eng::test::RenderFixture {
+class LightTest : public eng::test::RenderFixture, public ::testing::WithParamInterface<LightBuffer::Method> {
 protected:
     void SetUp() override {
         RenderFixture::SetUp();
         tree = std::make_unique<SceneTree>();
+        tree->light_buffer().set_method(GetParam());
         tree->set_base_size({float(W), float(H)});
         tree->set_window_size({float(W), float(H)});
         tree->set_clear_color(Color::rgb8(100, 200, 60));
@@ -37,7 +40,7 @@ protected:
         RenderFixture::TearDown();
     }
     Image frame() {
-        renderer.begin_frame(tree->frame_clear_color());
+        renderer.begin_frame(tree->frame_clear_color(renderer));
         tree->draw(*painter);
         return renderer.read_pixels();
     }
@@ -54,7 +57,7 @@ protected:
     Box* floor = nullptr;
 };
 
-TEST_F(LightTest, LitPixelIsPictureTimesTintPlusLight) {
+TEST_P(LightTest, LitPixelIsPictureTimesTintPlusLight) {
     tree->root()->add<CanvasModulate>("tint", Color(0.5f, 0.5f, 0.5f));
     add_light({50, 60}, 40, Color::white(), 0.25f);
     Image img = frame();
@@ -70,7 +73,7 @@ TEST_F(LightTest, LitPixelIsPictureTimesTintPlusLight) {
     EXPECT_TRUE(near_rgb(img, 190, 10, {50, 100, 30, 255}, 2));
 }
 
-TEST_F(LightTest, ColouredEnergyAboveOneSaturatesPerChannel) {
+TEST_P(LightTest, ColouredEnergyAboveOneSaturatesPerChannel) {
     tree->root()->add<CanvasModulate>("tint", Color(0.5f, 0.5f, 0.5f));
     // Adds (1, 0.5, 0) at the centre: red past full, green to full, blue only the tint.
     add_light({50, 60}, 40, Color(0.5f, 0.25f, 0.0f), 2.0f);
@@ -78,7 +81,7 @@ TEST_F(LightTest, ColouredEnergyAboveOneSaturatesPerChannel) {
     EXPECT_TRUE(near_rgb(img, 50, 60, {200, 200, 100, 255}, 3));
 }
 
-TEST_F(LightTest, UnshadedItemsTakeNeitherTintNorLightAndDrawAfterTheLitWorld) {
+TEST_P(LightTest, UnshadedItemsTakeNeitherTintNorLightAndDrawAfterTheLitWorld) {
     tree->root()->add<CanvasModulate>("tint", Color(0.5f, 0.5f, 0.5f));
     add_light({50, 60}, 40, Color::white(), 0.25f);
     auto* selected = tree->root()->add<Box>("selected", Rect2(40, 50, 20, 20), Color::rgb8(200, 40, 40));
@@ -96,7 +99,7 @@ TEST_F(LightTest, UnshadedItemsTakeNeitherTintNorLightAndDrawAfterTheLitWorld) {
     EXPECT_LT(eng::test::rgba_at(img, 68, 60).g, 160);
 }
 
-TEST_F(LightTest, UnshadedItemsUnderATintAloneKeepTheirPlace) {
+TEST_P(LightTest, UnshadedItemsUnderATintAloneKeepTheirPlace) {
     tree->root()->add<CanvasModulate>("tint", Color(0.5f, 0.5f, 0.5f));
     auto* selected = tree->root()->add<Box>("selected", Rect2(40, 50, 20, 20), Color::rgb8(200, 40, 40));
     selected->set_unshaded(true);
@@ -109,7 +112,7 @@ TEST_F(LightTest, UnshadedItemsUnderATintAloneKeepTheirPlace) {
     EXPECT_EQ(floor->inherited_modulate(), Color(0.5f, 0.5f, 0.5f));
 }
 
-TEST_F(LightTest, LightsThatAreOffChangeNothingAndSkipThePass) {
+TEST_P(LightTest, LightsThatAreOffChangeNothingAndSkipThePass) {
     tree->root()->add<CanvasModulate>("tint", Color(0.5f, 0.5f, 0.5f));
     struct Case {
         const char* name;
@@ -138,12 +141,12 @@ TEST_F(LightTest, LightsThatAreOffChangeNothingAndSkipThePass) {
     EXPECT_TRUE(near_rgb(img, 50, 60, {100, 100, 100, 255}, 2));
 }
 
-TEST_F(LightTest, HiddenTintAndNoLightDrawTheWorldAsIs) {
+TEST_P(LightTest, HiddenTintAndNoLightDrawTheWorldAsIs) {
     auto* tint = tree->root()->add<CanvasModulate>("tint", Color(0.5f, 0.5f, 0.5f));
     tint->hide();
     Image img = frame();
     EXPECT_FALSE(tree->light_pass_ran());
-    EXPECT_EQ(tree->frame_clear_color(), Color::rgb8(100, 200, 60));
+    EXPECT_EQ(tree->frame_clear_color(renderer), Color::rgb8(100, 200, 60));
     EXPECT_TRUE(near_rgb(img, 50, 60, {200, 200, 200, 255}, 1));
     EXPECT_TRUE(near_rgb(img, 190, 10, {100, 200, 60, 255}, 1));
     // A tint in a layer tints that layer only.
@@ -155,7 +158,7 @@ TEST_F(LightTest, HiddenTintAndNoLightDrawTheWorldAsIs) {
     EXPECT_TRUE(near_rgb(img, 50, 60, {200, 200, 200, 255}, 1));
 }
 
-TEST_F(LightTest, LightFollowsTheCameraAndItsScale) {
+TEST_P(LightTest, LightFollowsTheCameraAndItsScale) {
     tree->root()->add<CanvasModulate>("tint", Color(0.5f, 0.5f, 0.5f));
     add_light({0, 0}, 20, Color::white(), 0.25f);
     // The camera shows world (0, 0) at screen (100, 60) at twice the size.
@@ -168,5 +171,12 @@ TEST_F(LightTest, LightFollowsTheCameraAndItsScale) {
     EXPECT_GT(eng::test::rgba_at(img, 130, 60).r, 103);
     EXPECT_TRUE(near_rgb(img, 100, 106, {100, 100, 100, 255}, 2));
 }
+
+INSTANTIATE_TEST_SUITE_P(Methods, LightTest,
+                         ::testing::Values(LightBuffer::Method::RENDER_TARGET, LightBuffer::Method::FRAMEBUFFER),
+                         [](const ::testing::TestParamInfo<LightBuffer::Method>& info) {
+                             return info.param == LightBuffer::Method::RENDER_TARGET ? std::string("RenderTarget")
+                                                                                     : std::string("Framebuffer");
+                         });
 
 }  // namespace
