@@ -8,33 +8,27 @@
 
 namespace eng {
 
-Color ColorRamp::sample(float t) const {
-    if (points.empty()) return Color::white();
+namespace {
+// Linear between the points of a ramp; its ends held beyond them; `empty` without points.
+template <class T>
+T sample_points(const std::vector<std::pair<float, T>>& points, float t, T empty) {
+    if (points.empty()) return empty;
     if (t <= points.front().first) return points.front().second;
     for (std::size_t i = 1; i < points.size(); ++i) {
         if (t <= points[i].first) {
             const auto& a = points[i - 1];
             const auto& b = points[i];
             float span = b.first - a.first;
-            return span > 0 ? lerp(a.second, b.second, (t - a.first) / span) : b.second;
+            return span > 0 ? a.second + (b.second - a.second) * ((t - a.first) / span) : b.second;
         }
     }
     return points.back().second;
 }
+}  // namespace
 
-float Curve::sample(float t) const {
-    if (points.empty()) return 1;
-    if (t <= points.front().first) return points.front().second;
-    for (std::size_t i = 1; i < points.size(); ++i) {
-        if (t <= points[i].first) {
-            const auto& a = points[i - 1];
-            const auto& b = points[i];
-            float span = b.first - a.first;
-            return span > 0 ? a.second + (b.second - a.second) * (t - a.first) / span : b.second;
-        }
-    }
-    return points.back().second;
-}
+Color ColorRamp::sample(float t) const { return sample_points(points, t, Color::white()); }
+
+float Curve::sample(float t) const { return sample_points(points, t, 1.0f); }
 
 namespace {
 // Emitters may be made on loader threads along with their scenes.
@@ -56,6 +50,8 @@ void Particles2D::set_amount(int amount) {
     quads_.clear();
     quads_.reserve(std::size_t(amount));
     emitted_in_cycle_ = 0;
+    // A running emitter starts again from nothing, preprocess included.
+    if (started_ && emitting_) restart();
 }
 
 int Particles2D::alive_count() const {

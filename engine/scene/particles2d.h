@@ -70,7 +70,7 @@ public:
     Params& params() { return params_; }
     const Params& params() const { return params_; }
     int amount() const { return int(particles_.size()); }
-    // Resizes the storage; live particles are dropped.
+    // Resizes the storage; live particles are dropped, and a running emitter starts again.
     void set_amount(int amount);
 
     // Starting emission after a stop begins a new cycle (and runs `preprocess`).

@@ -12,18 +12,33 @@
 #include "tests/engine/render_fixture.h"
 
 // Counts operator new on the test's thread while switched on (the no-allocation check).
+// Every plain form is replaced, all on malloc and free, so that whatever allocates in this
+// program frees through the same pair (the sanitizer checks that).
 namespace {
 thread_local bool g_count_allocs = false;
 std::atomic<long> g_allocs{0};
+void* counted_alloc(std::size_t n) {
+    if (g_count_allocs) ++g_allocs;
+    return std::malloc(n ? n : 1);
+}
 }  // namespace
 
 void* operator new(std::size_t n) {
-    if (g_count_allocs) ++g_allocs;
-    if (void* p = std::malloc(n ? n : 1)) return p;
+    if (void* p = counted_alloc(n)) return p;
     throw std::bad_alloc();
 }
+void* operator new[](std::size_t n) {
+    if (void* p = counted_alloc(n)) return p;
+    throw std::bad_alloc();
+}
+void* operator new(std::size_t n, const std::nothrow_t&) noexcept { return counted_alloc(n); }
+void* operator new[](std::size_t n, const std::nothrow_t&) noexcept { return counted_alloc(n); }
 void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
+void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
 
 using namespace eng;
 

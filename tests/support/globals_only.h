@@ -1,6 +1,7 @@
 #pragma once
-// A tree holding just Globals on a hand-set clock: for services that need Globals but not
-// the whole start-up.
+// A tree holding just Globals on a hand-set clock and a random source that takes scripted
+// draws (seeded ones when none are queued): for services that need Globals but not the
+// whole start-up.
 
 #include <memory>
 
@@ -13,7 +14,7 @@ namespace test_support {
 
 struct GlobalsOnly {
     eng::ManualClock clock;
-    eng::Rng rng;
+    eng::ScriptedRng rng;
     std::unique_ptr<eng::SceneTree> tree = std::make_unique<eng::SceneTree>();
     Globals* globals = nullptr;
 
