@@ -75,4 +75,24 @@ void TimerAwaiter::await_suspend(Task::Handle h) {
     add_scene_timer(seconds, [token]() { resume_task(token); }, token);
 }
 
+void SignalOrTimeoutAwaiter::await_suspend(Task::Handle h) {
+    TaskTokenPtr token = h.promise().token;
+    auto out = outcome;
+    signal.connect_guarded(
+        [token, out]() {
+            if (*out != 0) return;
+            *out = 1;
+            resume_task(token);
+        },
+        token, CONNECT_ONE_SHOT);
+    add_scene_timer(
+        seconds,
+        [token, out]() {
+            if (*out != 0) return;
+            *out = 2;
+            resume_task(token);
+        },
+        token);
+}
+
 }  // namespace eng

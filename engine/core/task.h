@@ -115,6 +115,22 @@ struct TimerAwaiter {
 };
 inline TimerAwaiter wait_seconds(double s) { return {s}; }
 
+// Resumes on the signal or once `seconds` have passed, whichever comes first; the result
+// says whether the signal came. For waits on a signal that some path might never send.
+struct SignalOrTimeoutAwaiter {
+    Signal<>& signal;
+    double seconds;
+    // 0 still waiting, 1 the signal came, 2 the time ran out.
+    std::shared_ptr<int> outcome = std::make_shared<int>(0);
+
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(Task::Handle h);
+    bool await_resume() const noexcept { return *outcome == 1; }
+};
+inline SignalOrTimeoutAwaiter wait_signal_or_seconds(Signal<>& signal, double seconds) {
+    return {signal, seconds};
+}
+
 // Makes `object` the owner of the running task without suspending.
 struct BindOwner {
     LifePtr life;

@@ -532,6 +532,8 @@ eng::Task Globals::save_game() {
     }
     // Older saver jobs land first, so the copies written below are the last ones.
     while (saves_pending()) co_await saver_->drained;
+    // Reward carrots still in flight are paid before the wallet is written.
+    if (UI* now = UI::get()) now->settle_flying_rewards();
     for (const char* record : {"timestamp", "island", "bun_data", "inventory", "wallet", "photo_album", "shop_stock",
                                "settings", "achievements"})
         save_now(record);

@@ -53,6 +53,11 @@ Screen* Screen::get() { return g_screen; }
 
 int Screen::orientation_of(Vec2 s) { return s.x > s.y ? ORIENTATION_LANDSCAPE : ORIENTATION_PORTRAIT; }
 
+Vec2 Screen::desktop_base_size(Vec2 w) {
+    if (orientation_of(w) == ORIENTATION_LANDSCAPE) return DESKTOP_BASE_SIZE;
+    return {DESKTOP_BASE_SIZE.y, DESKTOP_BASE_SIZE.x};
+}
+
 int Screen::touch_base_size(Vec2 w) {
     float a = std::max(w.x, w.y), b = std::min(w.x, w.y);
     if (b <= 0) return 504;
@@ -82,7 +87,7 @@ void Screen::_ready() {
     if (!t) return;
     if (!t->is_touchscreen()) {
         // The project's canvas, in place before anything is laid out on it.
-        t->set_base_size(DESKTOP_BASE_SIZE);
+        t->set_base_size(desktop_base_size(t->window_size()));
         t->size_changed.connect(this, &Screen::_on_size_changed);
         return;
     }
@@ -109,6 +114,14 @@ bool Screen::is_9_22_resolution() const { return is_9_22(window_size()); }
 
 void Screen::_on_size_changed() {
     Vec2 s = tree()->window_size();
+    if (!tree()->is_touchscreen()) {
+        // Setting the base size announces a size change again: this handler then goes on.
+        Vec2 base = desktop_base_size(s);
+        if (!(tree()->base_size() == base)) {
+            tree()->set_base_size(base);
+            return;
+        }
+    }
     eng::log_info("Screen: Viewport size change: " + size_text(s));
     int o = orientation_of(s);
     if (screen_orientation_ && *screen_orientation_ == o) return;

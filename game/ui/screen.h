@@ -13,8 +13,11 @@
 class Screen : public eng::Node {
 public:
     enum : int { ORIENTATION_LANDSCAPE = 0, ORIENTATION_PORTRAIT = 1 };
-    // The desktop's canvas: this size, extended along the window's longer side.
+    // The desktop's canvas: this size, turned upright in a portrait window, extended along the
+    // window's longer side. So the shorter side always spans 720 units and text and buttons
+    // keep their landscape size in a tall window.
     static constexpr eng::Vec2 DESKTOP_BASE_SIZE{1280, 720};
+    static eng::Vec2 desktop_base_size(eng::Vec2 window_size);
 
     // What the service asks of the window; tests give their own.
     struct Window {

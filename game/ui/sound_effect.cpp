@@ -2,8 +2,10 @@
 
 SoundEffect::SoundEffect(std::string name, std::string kind) : SFX(std::move(name), std::move(kind)) {}
 
-void SoundEffect::play_effect() {
+void SoundEffect::play_effect(double pitch) {
     ++plays_;
+    last_pitch_ = pitch;
+    set_pitch_scale(pitch);
     play_sfx();
     played.emit();
 }

@@ -15,11 +15,14 @@ public:
     explicit SoundEffect(std::string name = "PressSound", std::string kind = "button_press");
 
     const std::string& kind() const { return stream(); }
-    void play_effect();
+    // `pitch` 1 plays it as made; 2 an octave higher.
+    void play_effect(double pitch = 1.0);
     int play_count() const { return plays_; }
+    double last_pitch() const { return last_pitch_; }
 
     eng::Signal<> played;
 
 private:
     int plays_ = 0;
+    double last_pitch_ = 1.0;
 };

@@ -8,6 +8,8 @@
 #include "game/state/loading_screen.h"
 #include "game/ui/bouncy_menu.h"
 #include "game/ui/confirmation_menu.h"
+#include "game/ui/hud/bottom_bar.h"
+#include "game/ui/hud/menu.h"
 #include "game/ui/pop_up_menu.h"
 #include "game/ui/theme.h"
 
@@ -33,8 +35,10 @@ UI::UI() : CanvasLayer("UI", 10) {
     bubbles_ = full_rect_layer(this, "Bubbles");
     prop_menus_ = full_rect_layer(this, "PropMenus");
     tutorial_world_overlay_ = full_rect_layer(this, "TutorialWorldOverlay");
-    bottom_bar_ = full_rect_layer(this, "BottomBar");
-    menu_bar_ = full_rect_layer(this, "MenuBar");
+    hud_bottom_bar_ = add<BottomBar>();
+    bottom_bar_ = hud_bottom_bar_;
+    menu_ = add<Menu>();
+    menu_bar_ = menu_;
     honing_particles_ = full_rect_layer(this, "HoningParticles");
     menus_ = full_rect_layer(this, "Menus");
     color_disabler_ = menus_->add<Panel>("ColorDisabler", PanelStyle{theme::dimmer()});
@@ -51,6 +55,7 @@ UI::~UI() {
         Control* c = slot.instance.get();
         if (c && !c->parent()) delete c;
     }
+    if (Control* c = welcome_bun_text_.get(); c && !c->parent()) delete c;
     if (g_ui == this) g_ui = nullptr;
 }
 
@@ -58,6 +63,7 @@ UI* UI::get() { return g_ui; }
 
 void UI::_ready() {
     CanvasLayer::_ready();
+    connect_hud();
     show_tutorial_elements();
 }
 
@@ -76,6 +82,7 @@ void UI::_notification(int what) {
         clear_all_modes();
     } else if (what == NOTIFICATION_WM_FOCUS_IN) {
         focus_out_ = false;
+        on_focus_in();
     }
     CanvasLayer::_notification(what);
 }
@@ -101,7 +108,7 @@ Task UI::enable_UI_element(Node* node_in) {
     CaptiveEntry top = captive_UI_.back();
     if (top.hide_ui && ui_state_ != HIDDEN && !is_game_menu(node_in)) {
         _on_hide_UI();
-        if (ui_state_ != HIDDEN) co_await UI_finish_hide;
+        if (ui_state_ != HIDDEN) co_await wait_signal_or_seconds(UI_finish_hide, 1.0);
     }
     if (!node) co_return;
     if (top.disable_color) {
@@ -228,7 +235,14 @@ void UI::set_hud_look(float scale, float alpha) {
 Task UI::_on_hide_UI() {
     if (ui_state_ == HIDDEN || ui_state_ == HIDING) co_return;
     ui_state_ = HIDING;
-    if (hud_tween_->is_active()) co_await *hud_tween_;
+    int me = ++hud_request_;
+    // A running animation (an unhide) ends first; waits are bounded so nothing hangs here.
+    while (hud_tween_->is_active()) co_await wait_signal_or_seconds(hud_tween_->tween_all_completed, 1.0);
+    if (me != hud_request_) {
+        // An unhide asked meanwhile takes over; whoever waits for this hide may go on.
+        UI_finish_hide.emit();
+        co_return;
+    }
     Globals* g = Globals::get();
     if (g && g->tutorial_mode()) tutorial_world_overlay_->hide();
     set_hud_look(1, 1);
@@ -241,6 +255,7 @@ Task UI::_on_hide_UI() {
             bottom_bar_->set_pivot_offset({w * 0.5f, bottom_bar_->pivot_offset().y});
         }
     }
+    set_bubbles_input(false);
     hud_tween_->remove_all();
     std::vector<Control*> bars{menu_bar_};
     if (!bottom_bar_hidden) bars.push_back(bottom_bar_);
@@ -253,18 +268,24 @@ Task UI::_on_hide_UI() {
         hud_tween_->interpolate_alpha(c, 1.0f, 0.0f, 0.1);
     }
     hud_tween_->start();
-    co_await *hud_tween_;
-    ui_state_ = HIDDEN;
+    if (hud_tween_->is_active()) co_await wait_signal_or_seconds(hud_tween_->tween_all_completed, 1.0);
+    if (me == hud_request_) ui_state_ = HIDDEN;
     UI_finish_hide.emit();
 }
 
 Task UI::_on_unhide_UI() {
     if (ui_state_ == UNHIDDEN || ui_state_ == UNHIDING) co_return;
     ui_state_ = UNHIDING;
-    if (hud_tween_->is_active()) co_await *hud_tween_;
+    int me = ++hud_request_;
+    while (hud_tween_->is_active()) co_await wait_signal_or_seconds(hud_tween_->tween_all_completed, 1.0);
+    if (me != hud_request_) {
+        UI_finish_unhide.emit();
+        co_return;
+    }
     Globals* g = Globals::get();
     if (g && g->tutorial_mode()) tutorial_world_overlay_->show();
     set_hud_look(0, 0);
+    set_bubbles_input(true);
     hud_tween_->remove_all();
     std::vector<Control*> bars{menu_bar_};
     if (!bottom_bar_hidden) bars.push_back(bottom_bar_);
@@ -276,16 +297,20 @@ Task UI::_on_unhide_UI() {
         hud_tween_->interpolate_alpha(c, 0.0f, 1.0f, 0.1);
     }
     hud_tween_->start();
-    co_await *hud_tween_;
-    ui_state_ = UNHIDDEN;
+    if (hud_tween_->is_active()) co_await wait_signal_or_seconds(hud_tween_->tween_all_completed, 1.0);
+    if (me == hud_request_) ui_state_ = UNHIDDEN;
     UI_finish_unhide.emit();
 }
 
 void UI::hide_UI_no_animate() {
     Globals* g = Globals::get();
     if (g && g->tutorial_mode()) tutorial_world_overlay_->hide();
+    // Overtakes any animation under way.
+    ++hud_request_;
+    hud_tween_->seek_end();
     set_hud_look(0, 0);
     bubbles_->set_modulate(Color(1, 1, 1, 0));
+    set_bubbles_input(false);
     honing_particles_->set_modulate(Color(1, 1, 1, 0));
     ui_state_ = HIDDEN;
 }
@@ -293,8 +318,11 @@ void UI::hide_UI_no_animate() {
 void UI::unhide_UI_no_animate() {
     Globals* g = Globals::get();
     if (g && g->tutorial_mode()) tutorial_world_overlay_->show();
+    ++hud_request_;
+    hud_tween_->seek_end();
     set_hud_look(1, 1);
     bubbles_->set_modulate(Color::white());
+    set_bubbles_input(true);
     honing_particles_->set_modulate(Color::white());
     ui_state_ = UNHIDDEN;
 }
@@ -302,8 +330,8 @@ void UI::unhide_UI_no_animate() {
 void UI::clear_all_modes() {
     Globals* g = Globals::get();
     if (!g) return;
-    if (g->dragging_mode()) g->set_dragging_mode(false);
-    if (g->construction_mode()) g->set_construction_mode(false);
+    if (g->dragging_mode()) deactivate_drag_mode();
+    if (g->construction_mode()) deactivate_construction_mode();
 }
 
 // --- menu loader ---------------------------------------------------------------------------------------

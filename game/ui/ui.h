@@ -5,6 +5,7 @@
 // stack is empty.
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -22,6 +23,17 @@
 #include "game/ui/ui_loader.h"
 
 class BouncyMenu;
+class Menu;
+class BottomBar;
+class Notifs;
+class CarrotCounter;
+class Clock;
+class Bun;
+class CarrotWin;
+class HoningParticle;
+class TimerBubble;
+class TutorialUI;
+class WelcomeBun;
 
 class UI : public eng::CanvasLayer {
 public:
@@ -52,6 +64,12 @@ public:
     eng::Control* tutorial_world_overlay() const { return tutorial_world_overlay_; }
     eng::Control* bottom_bar() const { return bottom_bar_; }
     eng::Control* menu_bar() const { return menu_bar_; }
+    // The HUD's parts (game/ui/hud/).
+    Menu* menu() const { return menu_; }
+    BottomBar* hud_bottom_bar() const { return hud_bottom_bar_; }
+    Notifs* notifs() const;
+    CarrotCounter* carrot_counter() const;
+    Clock* hud_clock() const;
     eng::Control* honing_particles() const { return honing_particles_; }
     // Every shown stacked screen and the dimmer; a later child draws above an earlier one.
     eng::Control* menus() const { return menus_; }
@@ -92,8 +110,36 @@ public:
     eng::Task _on_unhide_UI();
     void hide_UI_no_animate();
     void unhide_UI_no_animate();
+    // Game and countdown bubbles take taps, or not (while the HUD is hidden).
+    void set_bubbles_input(bool on);
     // Ends the drag and the construction modes.
     void clear_all_modes();
+
+    // --- modes, shortcuts and the bottom bar (game/ui/ui_modes.cpp) ---------------------------
+    void activate_drag_mode();
+    void deactivate_drag_mode();
+    void activate_construction_mode();
+    void deactivate_construction_mode();
+    void _on_toggle_drag_mode();
+    void _on_toggle_construction_mode();
+    bool mode_is_active() const;
+    // The clock was tapped: the bottom bar fades out or back in.
+    void _on_hide_bottom_bar();
+    void _on_menu_bar_hidden();
+    // A game bubble was tapped while a placement mode is on: its button shakes.
+    void indicate_game_busy();
+    void set_right_menu_bar(bool value);
+    // The camera-size menu; refused while another screen is open.
+    eng::Task _on_open_camera_select_menu();
+    // The keyboard shortcuts in their order (the first that matches counts); false when the
+    // event was none of them or the UI is busy.
+    bool handle_hotkey(eng::InputEvent& event);
+    // Completes once the HUD is shown, or after `limit` seconds when nothing shows it: a wait
+    // that cannot hang (the payout waits here before its particles fly).
+    eng::Task wait_for_hud_shown(double limit = 2.0);
+    // The game came back to the front after loading, outside the tutorial: the shop checks its
+    // stock rotation and the news is fetched (their menus connect to it).
+    eng::Signal<> app_resumed;
 
     // The window has lost the focus (presses then stay silent).
     bool is_focus_out() const { return focus_out_; }
@@ -150,6 +196,69 @@ public:
     eng::Task ui_first_stage_finished();
     eng::Task ui_second_stage_finished();
 
+    // --- over the world: bubbles, requests, hands, the welcome, floating menus (ui_world.cpp) ---
+    enum RequestResult : int { OK = 0, FAILED = 1 };
+    void open_heart_bubble(Bun* bun);
+    // A heart centred on the marker over a shopkeeper; `structure` is not used.
+    void open_heart_bubble_shopkeeper(eng::Node* position2d, eng::Node* structure = nullptr);
+    // The bubble over the bun and its strip entry; FAILED with nothing changed when the strip is
+    // full or busy, or the bun is not in the world.
+    int open_game_request(Bun* bun, int game_type);
+    // The countdown over a structure: it follows `marker` and asks `finish_time` at each tick.
+    // The structure keeps the bubble and gives it back to close_timer.
+    TimerBubble* open_timer(eng::Node* structure, double target_time, eng::Node* marker,
+                            std::function<double()> finish_time);
+    eng::Task close_timer(TimerBubble* bubble, bool animate);
+    void open_tutorial_tap_hand(eng::Node* node, bool flip = false);
+    void open_tutorial_drag_grab_hand(eng::Node* node);
+    // Closes one hand that points at node, at the end of the frame.
+    void close_tutorial_hand(eng::Node* node);
+    TutorialUI* tutorial_hand_on(const eng::Node* node) const;
+    eng::Task welcome_bun(Bun* bun);
+    WelcomeBun* welcome_bun_text() const;
+    // Floating menus over placed objects: made by the island's makers, shown without the stack.
+    eng::Task _on_open_prop_menu(eng::Node* prop);
+    eng::Task _on_open_construction_move_menu(eng::Node* structure);
+    bool is_prop_menu_open() const;
+    std::function<eng::Control*(eng::Node* prop)> make_prop_menu;
+    std::function<eng::Control*(eng::Node* structure)> make_construction_move_menu;
+    // The island's bounds in world units, when the island knows them; following elements
+    // stay inside them on screen.
+    std::function<std::optional<eng::Rect2>()> world_bounds;
+    std::optional<eng::Rect2> world_canvas_bounds() const;
+    // What the UI asks of the world camera (connected by the camera).
+    struct CameraHooks {
+        std::function<void(eng::Vec2 pos, std::optional<float> zoom, bool remember_zoom)> lerp_to_target;
+        std::function<eng::Task()> reset_to_prev_zoom;
+        std::function<bool()> box_mode;
+        std::function<float()> min_zoom;
+    };
+    CameraHooks camera_hooks;
+    void camera_lerp_to_target(eng::Vec2 world_pos, std::optional<float> zoom = std::nullopt,
+                               bool remember_zoom = true);
+
+    // --- reward particles (ui_rewards.cpp) ------------------------------------------------------
+    // `carrots` particles from screen position pos, each paying one carrot (or gold carrot)
+    // when it lands. on_top flies them above every menu. With `promised`, the carrots were
+    // already counted as owed by promise_flying_carrots.
+    void animate_flying_carrots(eng::Vec2 pos, int carrots, bool on_top = false, bool gold = false,
+                                bool promised = false);
+    // Counts carrots a payout will fly later as owed now, so that quitting before they fly
+    // still pays them.
+    void promise_flying_carrots(int carrots, bool gold = false);
+    void animate_carrots_game_win(Bun* bun, int carrots, bool gold = false);
+    void animate_hearts_game_win(Bun* bun, int hearts);
+    // An item's picture flying to the inventory button (the menu button while folded).
+    void animate_flying_item(int item_id, eng::Vec2 starting_pos);
+    void _on_add_carrot_target_hit(CarrotWin* particle);
+    void _on_carrot_lost(CarrotWin* particle);
+    // Pays every carrot still owed by flying particles into the wallet now (before a save and
+    // at quit); the particles then only finish their flight.
+    void settle_flying_rewards();
+    int owed_carrots(bool gold) const { return owed_[gold ? 1 : 0]; }
+    // Where hearts and items aim: the named button of the open menu bar, else the menu button.
+    eng::Vec2 menu_reward_target(const std::string& key) const;
+
     // Conditions for scripted runs: "ui_idle", "menu_shown", "quit_confirmation".
     void register_conditions(eng::ScriptConditions& conditions);
 
@@ -164,6 +273,7 @@ public:
 protected:
     void _ready() override;
     void _notification(int what) override;
+    void _input(eng::InputEvent& event) override;
 
 private:
     // How each big menu is opened: its gates and its push flags.
@@ -186,6 +296,10 @@ private:
     bool is_game_menu(const eng::Node* node) const;
     void erase_entries_of(const eng::Node* node);
     void set_hud_look(float scale, float alpha);
+    void connect_hud();
+    eng::Task follow_menu_side_setting();
+    void on_focus_in();
+    void set_mode_button_look(const std::string& key, bool active);
 
     UI_Loader* ui_loader_ = nullptr;
     eng::Control* bubbles_ = nullptr;
@@ -193,15 +307,25 @@ private:
     eng::Control* tutorial_world_overlay_ = nullptr;
     eng::Control* bottom_bar_ = nullptr;
     eng::Control* menu_bar_ = nullptr;
+    Menu* menu_ = nullptr;
+    BottomBar* hud_bottom_bar_ = nullptr;
     eng::Control* honing_particles_ = nullptr;
     eng::Control* menus_ = nullptr;
     eng::Panel* color_disabler_ = nullptr;
     eng::Tween* dimmer_tween_ = nullptr;
     eng::Tween* hud_tween_ = nullptr;
 
+    eng::Task add_particle_on_top(eng::Handle<HoningParticle> particle);
+    eng::Control* hand_layer_for(eng::Node* node) const;
+    int owed_[2] = {0, 0};
+    eng::Handle<eng::Control> welcome_bun_text_;
+
     std::vector<CaptiveEntry> captive_UI_;
     bool UI_busy_ = false;
     UI_State ui_state_ = UNHIDDEN;
+    // Counts HUD hide and show requests: a running one that a later one overtook leaves the
+    // state to it.
+    int hud_request_ = 0;
     ColorState color_state_ = COLOR_DISABLED;
     bool focus_out_ = false;
 

@@ -180,6 +180,37 @@ TEST(Task, StartsAtOnceAndResumesOnSignalIdleAndTimer) {
     EXPECT_TRUE(t.done());
 }
 
+struct GuardedWaiter : Node {
+    Signal<> go;
+    std::vector<std::string> log;
+    Task wait_guarded(double seconds) {
+        bool came = co_await wait_signal_or_seconds(go, seconds);
+        log.push_back(came ? "signal" : "timeout");
+    }
+};
+
+TEST(Task, GuardedSignalWaitEndsOnceOnTheSignalOrTheTimeout) {
+    SceneTree tree;
+    auto* w = tree.root()->add<GuardedWaiter>();
+    // The signal first: the later timeout does not resume it again.
+    Task a = w->wait_guarded(0.5);
+    tree.iterate(0.1);
+    w->go.emit();
+    EXPECT_EQ(w->log, std::vector<std::string>{"signal"});
+    tree.iterate(0.6);
+    w->go.emit();
+    EXPECT_EQ(w->log.size(), 1u);
+    EXPECT_TRUE(a.done());
+    // No signal: it ends after its time, and a late signal changes nothing.
+    Task b = w->wait_guarded(0.5);
+    tree.iterate(0.3);
+    EXPECT_FALSE(b.done());
+    tree.iterate(0.3);
+    EXPECT_TRUE(b.done());
+    w->go.emit();
+    EXPECT_EQ(w->log, (std::vector<std::string>{"signal", "timeout"}));
+}
+
 TEST(Task, SignalFromAWorkerThreadResumesOnTheMainThread) {
     SceneTree tree;
     auto* w = tree.root()->add<Worker>();

@@ -14,6 +14,7 @@
 #include "engine/platform/clock.h"
 #include "engine/platform/rng.h"
 #include "engine/scene/scene_tree.h"
+#include "game/game_world.h"
 #include "game/state/globals.h"
 #include "game/ui/bouncy_menu.h"
 #include "game/ui/ui.h"
@@ -38,6 +39,7 @@ public:
         s.clock = &clock;
         s.rng = &rng;
         s.user_dir = "/nonexistent/";
+        s.data_dir = find_data_dir();
         globals = new Globals(s);
         tree->root()->add_child(globals);
         ui = new UI();

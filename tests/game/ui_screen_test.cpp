@@ -71,12 +71,32 @@ TEST_F(ScreenTest, DesktopAndWindowedTouchKeepTheirCanvasAndAreNotResized) {
     {
         eng::SceneTree tree;
         tree.set_base_size({640, 480});
-        Screen* s = make(tree, {720, 1280}, false, true);
+        Screen* s = make(tree, {1280, 720}, false, true);
         EXPECT_TRUE(requested.empty());
         EXPECT_EQ(tree.base_size(), Screen::DESKTOP_BASE_SIZE);
-        // Portrait on the desktop: 1280 x 720 extended along the longer side.
-        EXPECT_NEAR(s->get_viewport_size().x, 1280, 0.01f);
-        EXPECT_NEAR(s->get_viewport_size().y, 1280 * 1280 / 720.0f, 0.5f);
+        EXPECT_FLOAT_EQ(tree.canvas_scale(), 1.0f);
+        // Portrait on the desktop: the canvas turns upright, so the UI keeps its landscape size
+        // (a popup is not shrunk to 720 / 1280 of it).
+        tree.set_window_size({720, 1280});
+        EXPECT_EQ(tree.base_size(), (Vec2{720, 1280}));
+        EXPECT_FLOAT_EQ(tree.canvas_scale(), 1.0f);
+        EXPECT_NEAR(s->get_viewport_size().x, 720, 0.01f);
+        EXPECT_NEAR(s->get_viewport_size().y, 1280, 0.01f);
+        // A small tall window: its shorter side still spans 720 units, as a 1280 x 720 one does.
+        tree.set_window_size({400, 900});
+        EXPECT_NEAR(tree.canvas_scale(), 400 / 720.0f, 1e-4f);
+        EXPECT_NEAR(s->get_viewport_size().x, 720, 0.01f);
+        EXPECT_NEAR(s->get_viewport_size().y, 900 * 720 / 400.0f, 0.5f);
+        // And back: a wide window has the landscape canvas again.
+        tree.set_window_size({1600, 900});
+        EXPECT_EQ(tree.base_size(), Screen::DESKTOP_BASE_SIZE);
+        EXPECT_NEAR(tree.canvas_scale(), 1.25f, 1e-4f);
+    }
+    {
+        // Started in a portrait window.
+        eng::SceneTree tree;
+        make(tree, {720, 1280}, false, false);
+        EXPECT_EQ(tree.base_size(), (Vec2{720, 1280}));
     }
     {
         eng::SceneTree tree;

@@ -1,0 +1,33 @@
+#pragma once
+// The caption under a bun that visits the island for the first time ever: its name and a
+// word of welcome on a cream pill with sparkles. The UI root shows it on the stack for about
+// two seconds while the camera looks at the bun, then takes it away (kept for the next one).
+
+#include <string>
+
+#include "engine/core/object.h"
+#include "engine/scene/tween.h"
+#include "engine/ui/controls.h"
+#include "game/buns/bun.h"
+
+class WelcomeBun : public eng::Control {
+public:
+    WelcomeBun();
+
+    eng::Handle<Bun> bun;
+    void set_bun(Bun* b);
+    const std::string& text() const { return label_->text(); }
+    // Centred under the given screen point.
+    void place_under(eng::Vec2 screen_point);
+
+    void _draw(eng::Painter& p) override;
+
+protected:
+    void _enter_tree() override;
+    eng::Vec2 _get_minimum_size() const override;
+    void _layout() override;
+
+private:
+    eng::Label* label_ = nullptr;
+    eng::Tween* tween_ = nullptr;
+};
