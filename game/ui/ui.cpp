@@ -10,6 +10,8 @@
 #include "game/ui/confirmation_menu.h"
 #include "game/ui/hud/bottom_bar.h"
 #include "game/ui/hud/menu.h"
+#include "game/ui/hud/one_signal_button.h"
+#include "engine/ui/containers.h"
 #include "game/ui/pop_up_menu.h"
 #include "game/ui/theme.h"
 
@@ -39,6 +41,7 @@ UI::UI() : CanvasLayer("UI", 10) {
     bottom_bar_ = hud_bottom_bar_;
     menu_ = add<Menu>();
     menu_bar_ = menu_;
+    make_debug_buttons();
     honing_particles_ = full_rect_layer(this, "HoningParticles");
     menus_ = full_rect_layer(this, "Menus");
     color_disabler_ = menus_->add<Panel>("ColorDisabler", PanelStyle{theme::dimmer()});
@@ -60,6 +63,19 @@ UI::~UI() {
 }
 
 UI* UI::get() { return g_ui; }
+
+void UI::make_debug_buttons() {
+    auto* box = add<VBoxContainer>("Buttons");
+    box->set_anchors(1, 0.5f, 1, 0.5f);
+    box->set_offsets(-62, -56, -14, 56);
+    box->set_mouse_filter(MouseFilter::IGNORE);
+    auto* spawn = box->add<OneSignalButton>("Button_Spawn", "\xF0\x9F\x90\xB0");       // 🐰
+    auto* despawn = box->add<OneSignalButton>("Button_Despawn", "\xF0\x9F\x91\x8B");   // 👋
+    spawn->fired.connect([this]() { spawn_buns.emit(); }, this);
+    despawn->fired.connect([this]() { despawn_buns.emit(); }, this);
+    box->set_visible(DEBUG_BUTTONS_SHOWN);
+    debug_buttons_ = box;
+}
 
 void UI::_ready() {
     CanvasLayer::_ready();

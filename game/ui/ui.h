@@ -137,6 +137,17 @@ public:
     // Completes once the HUD is shown, or after `limit` seconds when nothing shows it: a wait
     // that cannot hang (the payout waits here before its particles fly).
     eng::Task wait_for_hud_shown(double limit = 2.0);
+    // The developer's buttons "Buttons/Button_Spawn" and "Buttons/Button_Despawn": a spawn pass
+    // and a leave pass of the island. Shown in debug builds only.
+    eng::Signal<> spawn_buns;
+    eng::Signal<> despawn_buns;
+    static constexpr bool DEBUG_BUTTONS_SHOWN =
+#ifdef NDEBUG
+        false;
+#else
+        true;
+#endif
+    eng::Control* debug_buttons() const { return debug_buttons_; }
     // The game came back to the front after loading, outside the tutorial: the shop checks its
     // stock rotation and the news is fetched (their menus connect to it).
     eng::Signal<> app_resumed;
@@ -297,6 +308,7 @@ private:
     void erase_entries_of(const eng::Node* node);
     void set_hud_look(float scale, float alpha);
     void connect_hud();
+    void make_debug_buttons();
     eng::Task follow_menu_side_setting();
     void on_focus_in();
     void set_mode_button_look(const std::string& key, bool active);
@@ -308,6 +320,7 @@ private:
     eng::Control* bottom_bar_ = nullptr;
     eng::Control* menu_bar_ = nullptr;
     Menu* menu_ = nullptr;
+    eng::Control* debug_buttons_ = nullptr;
     BottomBar* hud_bottom_bar_ = nullptr;
     eng::Control* honing_particles_ = nullptr;
     eng::Control* menus_ = nullptr;

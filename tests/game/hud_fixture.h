@@ -4,6 +4,8 @@
 
 #include <memory>
 
+#include "engine/i18n/translation.h"
+
 #include "game/catalog/catalog_loader.h"
 #include "game/state/achievements_resource.h"
 #include "game/state/globals.h"
@@ -25,6 +27,8 @@ class HudFixture : public UiFixture {
 public:
     void SetUp() override {
         UiFixture::SetUp();
+        test_support::load_game_translations();
+        eng::Translations::get().set_locale("en");
         clock.set_local(2026, 5, 1, 10, 0, 0);
         time = new Time(clock);
         tree->root()->add_child(time);
@@ -37,6 +41,8 @@ public:
         globals->achievements = a;
         globals->inventory = std::make_shared<Inventory_Resource>();
         globals->set_load_stage(Globals::DONE);
+        // Every menu scene there is has loaded (openers of menus not in the game yet find none).
+        ui->ui_loader()->set_load_stage(UI_Loader::DONE);
         ui->enable_color();  // the dimmer would take the taps
         seconds(0.3);
     }
