@@ -4,6 +4,7 @@
 #include "engine/core/log.h"
 #include "engine/input/input_map.h"
 #include "game/state/globals.h"
+#include "game/state/loading_screen.h"
 #include "game/state/settings.h"
 #include "game/ui/hud/bottom_bar.h"
 #include "game/ui/hud/carrot_counter.h"
@@ -169,6 +170,8 @@ void UI::_on_hide_bottom_bar() {
 bool UI::handle_hotkey(InputEvent& e) {
     if (e.type != InputType::KEY || !e.pressed || e.echo) return false;
     if (UI_is_busy()) return false;
+    // Not behind the loading screen either.
+    if (LoadingScreen* ls = LoadingScreen::get(); ls && !ls->finished()) return false;
     // Only the first matching action counts, in this order.
     static const char* const order[] = {"inventory", "shop", "drag_mode", "camera", "menu"};
     for (const char* action : order) {

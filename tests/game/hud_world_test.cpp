@@ -393,4 +393,33 @@ TEST_F(WorldTest, TheWelcomeCaptionShowsForTwoSecondsOneBunAfterTheOther) {
     EXPECT_FALSE(ui->UI_is_busy());
 }
 
+TEST_F(WorldTest, FloatingMenusOpenWithoutTheStackAndShowTheHud) {
+    auto* prop = new eng::Node2D("Prop");
+    prop->set_position({500, 400});
+    tree->root()->add_child(prop);
+    // Before the island brings its menus, nothing opens.
+    ui->_on_open_prop_menu(prop);
+    EXPECT_FALSE(ui->is_prop_menu_open());
+    ui->make_prop_menu = [](eng::Node*) {
+        auto* m = new eng::Control("PropTapMenu");
+        m->set_custom_minimum_size({200, 60});
+        return m;
+    };
+    ui->hide_UI_no_animate();
+    ui->_on_open_prop_menu(prop);
+    EXPECT_TRUE(ui->is_prop_menu_open());
+    EXPECT_FALSE(ui->UI_is_busy());
+    auto* m = ui->prop_menus()->child(0);
+    EXPECT_EQ(static_cast<eng::Control*>(m)->position(), (Vec2{400, 400}));
+    seconds(0.5);
+    EXPECT_EQ(ui->ui_state(), UI::UNHIDDEN);
+    // Taken away by the menu itself; an opener waiting for an empty stack hears of it.
+    int empties = 0;
+    ui->UI_empty.connect([&]() { ++empties; });
+    ui->disable_UI_element(m, true);
+    EXPECT_EQ(empties, 1);
+    frame();
+    EXPECT_FALSE(ui->is_prop_menu_open());
+}
+
 }  // namespace
