@@ -18,6 +18,7 @@
 #include "game/ui/hud/clock.h"
 #include "game/ui/hud/menu.h"
 #include "game/ui/hud/notifs.h"
+#include "hud_records.h"
 #include "support/game_harness.h"
 #include "ui_fixture.h"
 
@@ -32,15 +33,7 @@ public:
         clock.set_local(2026, 5, 1, 10, 0, 0);
         time = new Time(clock);
         tree->root()->add_child(time);
-        globals->wallet = std::make_shared<Wallet>();
-        globals->set_settings(std::make_shared<Settings>());
-        auto a = std::make_shared<Achievements_Resource>();
-        a->set_clock(&clock);
-        // Nothing to claim at first: today's stamp is taken.
-        a->stampcard_timestamp = clock.local();
-        globals->achievements = a;
-        globals->inventory = std::make_shared<Inventory_Resource>();
-        globals->set_load_stage(Globals::DONE);
+        hud_test::give_hud_records(*globals, clock);
         // Every menu scene there is has loaded (openers of menus not in the game yet find none).
         ui->ui_loader()->set_load_stage(UI_Loader::DONE);
         ui->enable_color();  // the dimmer would take the taps

@@ -54,7 +54,9 @@ TEST_F(ModesTest, TogglesAsATable) {
         EXPECT_EQ(button("drag_mode")->outline_shown(), globals->dragging_mode());
         EXPECT_EQ(button("construction_mode")->outline_shown(), globals->construction_mode());
         EXPECT_EQ(button("drag_mode")->modulate() == eng::Color::white(), !globals->dragging_mode());
-        if (globals->dragging_mode()) EXPECT_NEAR(button("drag_mode")->modulate().r, 1.4f, 0.01f);
+        if (globals->dragging_mode()) {
+            EXPECT_NEAR(button("drag_mode")->modulate().r, 1.4f, 0.01f);
+        }
         EXPECT_EQ(ui->mode_is_active(), globals->dragging_mode() || globals->construction_mode());
     }
 }

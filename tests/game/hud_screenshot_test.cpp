@@ -32,15 +32,7 @@ public:
     }
 };
 
-struct HudShots : ::testing::Test {
-    void SetUp() override {
-        eng::log_set_stdout(false);
-        eng::InputMap::get().load_defaults();
-        test_support::load_game_translations();
-        eng::Translations::get().set_locale("en");
-    }
-    void TearDown() override { eng::log_set_stdout(true); }
-
+struct HudShots : render_test::ShotTest {
     static DrawnBun* add_bun(Stage& s, int id, eng::Vec2 at) {
         auto* b = new DrawnBun(id);
         b->set_position(at);
@@ -90,13 +82,13 @@ TEST_F(HudShots, ThreeRequestsAndCarrotsFlying) {
         DrawnBun* a = add_bun(s, 0, mid + eng::Vec2{-260, 40});
         DrawnBun* b = add_bun(s, 11, mid + eng::Vec2{0, -60});
         DrawnBun* c = add_bun(s, 5, mid + eng::Vec2{240, 60});
-        s.frame_time(0.2);
+        s.advance(0.2);
         EXPECT_EQ(s.ui->open_game_request(a, Game::FEED), UI::OK);
-        s.frame_time(0.3);
+        s.advance(0.3);
         EXPECT_EQ(s.ui->open_game_request(b, Game::PHOTO), UI::OK);
-        s.frame_time(0.3);
+        s.advance(0.3);
         EXPECT_EQ(s.ui->open_game_request(c, Game::HIDE), UI::OK);
-        s.frame_time(0.5);
+        s.advance(0.5);
         std::string o = portrait ? "_portrait" : "";
         s.shot("hud_three_requests" + o + ".png");
         EXPECT_EQ(s.ui->notifs()->row_width(), 60 + 70 + 60);
@@ -104,7 +96,7 @@ TEST_F(HudShots, ThreeRequestsAndCarrotsFlying) {
         s.ui->animate_flying_carrots(FollowElement::canvas_position_of(c), 10);
         s.frame_time(0.75);
         s.shot("hud_carrots_flying" + o + ".png");
-        s.frame_time(3.5);
+        s.advance(3.5);
         EXPECT_EQ(s.globals->wallet->carrots(), 810);
     }
 }

@@ -12,6 +12,9 @@
 #include <memory>
 #include <string>
 
+#include "engine/core/log.h"
+#include "engine/i18n/translation.h"
+#include "engine/input/input_map.h"
 #include "engine/platform/clock.h"
 #include "engine/platform/rng.h"
 #include "engine/render/image.h"
@@ -30,16 +33,13 @@
 #include "game/state/wallet.h"
 #include "game/ui/screen.h"
 #include "game/ui/ui.h"
+#include "hud_records.h"
+#include "drawn_game_fixture.h"
+#include "support/game_harness.h"
 
 namespace render_test {
 
-inline std::string shot_dir() {
-    const char* env = std::getenv("POME_SCREENSHOT_DIR");
-    std::string dir = env && *env ? std::string(env)
-                                  : (std::filesystem::temp_directory_path() / "pome_ui_screenshots").string();
-    std::filesystem::create_directories(dir);
-    return dir + "/";
-}
+inline std::string shot_dir() { return test_support::screenshot_dir(); }
 
 struct Rgb {
     int r, g, b;
@@ -116,16 +116,13 @@ public:
         globals = tree->root()->add<Globals>(s);
         globals->load_catalogue();
         time = tree->root()->add<Time>(clock);
-        globals->wallet = std::make_shared<Wallet>();
-        globals->set_settings(std::make_shared<Settings>());
-        auto a = std::make_shared<Achievements_Resource>();
-        a->set_clock(&clock);
-        a->stampcard_timestamp = clock.local();
-        globals->achievements = a;
-        globals->inventory = std::make_shared<Inventory_Resource>();
-        globals->set_load_stage(Globals::DONE);
+        hud_test::give_hud_records(*globals, clock);
     }
     void frame_time(double seconds) { frames(int(seconds * 60 + 0.5)); }
+    // Time passes without drawing (quicker, for what no picture needs).
+    void advance(double seconds) {
+        for (int i = 0; i < int(seconds * 60 + 0.5); ++i) tree->iterate(1.0 / 60.0);
+    }
 
     eng::ManualClock clock{0};
     eng::Rng rng{4242};
@@ -139,6 +136,17 @@ public:
     UI* ui = nullptr;
     bool capture = false;
     eng::Image last;
+};
+
+// Quiet logs, the default keys and the English texts for every picture test.
+struct ShotTest : ::testing::Test {
+    void SetUp() override {
+        eng::log_set_stdout(false);
+        eng::InputMap::get().load_defaults();
+        test_support::load_game_translations();
+        eng::Translations::get().set_locale("en");
+    }
+    void TearDown() override { eng::log_set_stdout(true); }
 };
 
 }  // namespace render_test

@@ -36,15 +36,7 @@ using render_test::Rgb;
 using render_test::Stage;
 
 
-struct ScreenshotTest : ::testing::Test {
-    void SetUp() override {
-        eng::log_set_stdout(false);
-        eng::InputMap::get().load_defaults();
-        test_support::load_game_translations();
-        eng::Translations::get().set_locale("en");
-    }
-    void TearDown() override { eng::log_set_stdout(true); }
-
+struct ScreenshotTest : render_test::ShotTest {
     static void open_demolish(UI& ui) {
         ui.open_confirmation_menu(PopupIcon("\xF0\x9F\x8F\xA0", 140), std::string("Put the cottage away?"),
                                   std::string("It goes back to your inventory with everything in it."),

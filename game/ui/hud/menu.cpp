@@ -226,16 +226,7 @@ void Menu::_on_MenuButton_pressed() {
     } else if (expand_shake_timer->running()) {
         stop_attention();
     }
-    if (tutorial_hand_on && ui) {
-        HudButton* inv = button("inventory");
-        if (!open) {
-            ui->close_tutorial_hand(inv);
-            ui->open_tutorial_tap_hand(menu_button_);
-        } else {
-            ui->close_tutorial_hand(menu_button_);
-            ui->open_tutorial_tap_hand(inv);
-        }
-    }
+    if (tutorial_hand_on) point_tutorial_hand();
     run_fold(folding);
 }
 
@@ -312,17 +303,18 @@ void Menu::indicate_game_busy() {
 
 // --- the tutorial's hand ---------------------------------------------------------------------------------
 
-void Menu::open_tutorial_hand() {
+void Menu::point_tutorial_hand() {
     UI* ui = UI::get();
-    if (tutorial_hand_on || !ui) return;
+    if (!ui) return;
+    // On the menu button while folded, on the inventory button while open.
     HudButton* inv = button("inventory");
-    if (!open) {
-        ui->close_tutorial_hand(inv);
-        ui->open_tutorial_tap_hand(menu_button_);
-    } else {
-        ui->close_tutorial_hand(menu_button_);
-        ui->open_tutorial_tap_hand(inv);
-    }
+    ui->close_tutorial_hand(open ? static_cast<Node*>(menu_button_) : inv);
+    ui->open_tutorial_tap_hand(open ? static_cast<Node*>(inv) : menu_button_);
+}
+
+void Menu::open_tutorial_hand() {
+    if (tutorial_hand_on || !UI::get()) return;
+    point_tutorial_hand();
     tutorial_hand_on = true;
 }
 

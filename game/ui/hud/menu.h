@@ -79,6 +79,7 @@ private:
     void place();
     void set_order(bool reversed);
     void fold_container_now();
+    void point_tutorial_hand();
     void _on_add_tip();
     void _on_empty_tipjar();
     void _on_reward_event();

@@ -18,15 +18,17 @@ void HeartBubble::_ready() {
     live();
 }
 
+void HeartBubble::add_life_tracks(Tween& tw, Control* heart) {
+    heart->set_scale({0, 0});
+    tw.interpolate_property(heart, &Control::set_scale, Vec2{0, 0}, Vec2{1.2f, 1.2f}, 0.1, Trans::BACK, Ease::OUT);
+    tw.interpolate_property(heart, &Control::set_scale, Vec2{1.2f, 1.2f}, Vec2{1, 1}, 0.1, Trans::BACK, Ease::OUT, 0.1);
+    tw.interpolate_property(heart, &Control::set_scale, Vec2{1, 1}, Vec2{0, 0}, 0.15, Trans::LINEAR, Ease::IN_OUT, 2.0);
+    tw.interpolate_alpha(heart, 1.0f, 0.0f, 0.05, Trans::LINEAR, Ease::IN_OUT, 2.0);
+    tw.start();
+}
+
 Task HeartBubble::live() {
-    set_scale({0, 0});
-    tween->interpolate_property(this, &Control::set_scale, Vec2{0, 0}, Vec2{1.2f, 1.2f}, 0.1, Trans::BACK, Ease::OUT);
-    tween->interpolate_property(this, &Control::set_scale, Vec2{1.2f, 1.2f}, Vec2{1, 1}, 0.1, Trans::BACK, Ease::OUT,
-                                0.1);
-    tween->interpolate_property(this, &Control::set_scale, Vec2{1, 1}, Vec2{0, 0}, 0.15, Trans::LINEAR, Ease::IN_OUT,
-                                2.0);
-    tween->interpolate_alpha(this, 1.0f, 0.0f, 0.05, Trans::LINEAR, Ease::IN_OUT, 2.0);
-    tween->start();
+    add_life_tracks(*tween, this);
     co_await wait_seconds(LIFE);
     if (Bun* b = bun.get(); b && b->heart_bubble.get() == this) b->heart_bubble.reset();
     destroy_bubble();

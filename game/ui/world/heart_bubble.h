@@ -11,6 +11,8 @@ public:
 
     // Pops in, waits, shrinks; the whole life of the heart.
     static constexpr double LIFE = 2.15;
+    // That life's animation of `heart` on `tween` (the shopkeeper's heart has it too).
+    static void add_life_tracks(eng::Tween& tween, eng::Control* heart);
 
 protected:
     void _ready() override;

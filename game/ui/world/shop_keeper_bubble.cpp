@@ -2,6 +2,7 @@
 
 #include "engine/render/painter.h"
 #include "game/ui/hud/hud_art.h"
+#include "game/ui/world/heart_bubble.h"
 
 using namespace eng;
 
@@ -43,15 +44,8 @@ void ShopKeeperBubble::_ready() {
 }
 
 Task ShopKeeperBubble::live() {
-    heart_->set_scale({0, 0});
-    tween->interpolate_property(heart_, &Control::set_scale, Vec2{0, 0}, Vec2{1.2f, 1.2f}, 0.1, Trans::BACK, Ease::OUT);
-    tween->interpolate_property(heart_, &Control::set_scale, Vec2{1.2f, 1.2f}, Vec2{1, 1}, 0.1, Trans::BACK, Ease::OUT,
-                                0.1);
-    tween->interpolate_property(heart_, &Control::set_scale, Vec2{1, 1}, Vec2{0, 0}, 0.15, Trans::LINEAR, Ease::IN_OUT,
-                                2.0);
-    tween->interpolate_alpha(heart_, 1.0f, 0.0f, 0.05, Trans::LINEAR, Ease::IN_OUT, 2.0);
-    tween->start();
-    co_await wait_seconds(2.15);
+    HeartBubble::add_life_tracks(*tween, heart_);
+    co_await wait_seconds(HeartBubble::LIFE);
     destroy_bubble();
 }
 
