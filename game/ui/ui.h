@@ -27,7 +27,6 @@ class Menu;
 class BottomBar;
 class Notifs;
 class CarrotCounter;
-class Clock;
 class Bun;
 class CarrotWin;
 class HoningParticle;
@@ -64,12 +63,11 @@ public:
     eng::Control* tutorial_world_overlay() const { return tutorial_world_overlay_; }
     eng::Control* bottom_bar() const { return bottom_bar_; }
     eng::Control* menu_bar() const { return menu_bar_; }
-    // The HUD's parts (game/ui/hud/).
+    // The HUD's parts (game/ui/hud/; the clock is hud_bottom_bar()->clock()).
     Menu* menu() const { return menu_; }
     BottomBar* hud_bottom_bar() const { return hud_bottom_bar_; }
     Notifs* notifs() const;
     CarrotCounter* carrot_counter() const;
-    Clock* hud_clock() const;
     eng::Control* honing_particles() const { return honing_particles_; }
     // Every shown stacked screen and the dimmer; a later child draws above an earlier one.
     eng::Control* menus() const { return menus_; }

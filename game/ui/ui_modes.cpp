@@ -25,7 +25,6 @@ Color mode_tint() {
 
 Notifs* UI::notifs() const { return hud_bottom_bar_ ? hud_bottom_bar_->notifs() : nullptr; }
 CarrotCounter* UI::carrot_counter() const { return hud_bottom_bar_ ? hud_bottom_bar_->carrot_counter() : nullptr; }
-::Clock* UI::hud_clock() const { return hud_bottom_bar_ ? hud_bottom_bar_->clock() : nullptr; }
 
 void UI::connect_hud() {
     if (!menu_ || menu_->menu_bar_hidden.is_connected(this, &UI::_on_menu_bar_hidden)) return;
@@ -48,7 +47,7 @@ void UI::connect_hud() {
     for (const Link& l : links)
         if (HudButton* b = menu_->button(l.key)) b->pressed.connect(l.open, this);
     menu_->menu_bar_hidden.connect(this, &UI::_on_menu_bar_hidden);
-    if (::Clock* c = hud_clock()) c->hide_bottom_bar.connect(this, &UI::_on_hide_bottom_bar);
+    if (::Clock* c = hud_bottom_bar_->clock()) c->hide_bottom_bar.connect(this, &UI::_on_hide_bottom_bar);
     follow_menu_side_setting();
 }
 

@@ -14,7 +14,7 @@ namespace {
 
 class BottomBarTest : public HudFixture {
 protected:
-    ::Clock* c() const { return ui->hud_clock(); }
+    ::Clock* c() const { return ui->hud_bottom_bar()->clock(); }
     CarrotCounter* counter() const { return ui->carrot_counter(); }
     void at(int hour, int minute) {
         clock.set_local(2026, 5, 1, hour, minute, 0);

@@ -208,7 +208,7 @@ TEST_F(ModesTest, ShortcutsInTheirOrderFirstMatchOnlyIgnoredWhileBusy) {
 }
 
 TEST_F(ModesTest, TheClockFadesTheBottomBarAndMenusLeaveItAsThePlayerChose) {
-    ::Clock* c = ui->hud_clock();
+    ::Clock* c = ui->hud_bottom_bar()->clock();
     CarrotCounter* counter = ui->carrot_counter();
     Notifs* strip = ui->notifs();
     tap(c);
