@@ -75,7 +75,7 @@ int main(int argc, char** argv) {
             continue;
         }
         eng::synth::Levels lv = eng::synth::measure(r);
-        bool looped = bank.kind_of(name) != SoundBank::Kind::EFFECT;
+        bool looped = bank.kind_of(name) != SoundBank::Kind::EFFECT && !bank.is_one_shot(name);
         double seam_ratio = looped ? lv.seam_step / std::max(lv.typical_step, 1e-4) : 0.0;
         bool bad = lv.peak > std::pow(10.0, -0.5 / 20) || std::fabs(lv.dc) > 0.002 || (looped && seam_ratio > 2.0);
         std::printf("%-22s %-6s %7.2f %8.1f %8.1f %8.4f %9.2f %7.0f %7zu%s\n", name.c_str(), kind_name(bank.kind_of(name)),

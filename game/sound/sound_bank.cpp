@@ -119,6 +119,11 @@ int SoundBank::loops_for(const std::string& name) const {
     return d ? eng::synth::SoundDesign::plays(*d) - 1 : 0;
 }
 
+bool SoundBank::is_one_shot(const std::string& name) const {
+    const nlohmann::json* d = find_doc(name);
+    return d && eng::synth::SoundDesign::is_one_shot(*d);
+}
+
 const nlohmann::json* SoundBank::find_doc(const std::string& name) const {
     auto it = docs_.find(name);
     return it == docs_.end() ? nullptr : &it->second;

@@ -40,6 +40,8 @@ public:
     Kind kind_of(const std::string& name) const;
     // Loop repeats one play of a music piece makes (its "plays" less one).
     int loops_for(const std::string& name) const;
+    // A tune written to play once: its loop start carries no ring of its end.
+    bool is_one_shot(const std::string& name) const;
 
     // The sound when rendered; otherwise starts its render (when renders are on) and returns null.
     std::shared_ptr<eng::Sound> get(const std::string& name);

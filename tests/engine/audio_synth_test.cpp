@@ -132,6 +132,20 @@ TEST(AudioSynth, MusicLoopsWithoutAJumpUnderFullScaleAndEndsInSilence) {
     EXPECT_LE(into_end, 2.0 * lv.typical_step + 1e-4);
 }
 
+TEST(AudioSynth, AOneShotTuneKeepsItsEndingOffItsStart) {
+    json tune = small_score();
+    tune["loop"] = false;
+    Rendered looped, once;
+    ASSERT_TRUE(SoundDesign::render(small_score(), &looped, nullptr));
+    ASSERT_TRUE(SoundDesign::render(tune, &once, nullptr));
+    EXPECT_TRUE(SoundDesign::is_one_shot(tune));
+    EXPECT_EQ(once.loop_end, looped.loop_end);
+    EXPECT_EQ(once.frames(), looped.frames());
+    // The looped start carries the last chord's ring; the tune starts from silence.
+    EXPECT_EQ(once.samples[0], 0.0f);
+    EXPECT_NE(looped.samples[0], 0.0f);
+}
+
 TEST(AudioSynth, FoldingATailMakesTheLoopPeriodic) {
     // A decaying tone that starts at 0 and rings past the loop end.
     Rendered r;

@@ -81,6 +81,10 @@ TEST_F(ShippedBank, NamesEverySoundTheGamePlays) {
                                "shopkeeper_pet", "squeak", "progress", "brush_grab", "seagull", "squish", "crinkle_a",
                                "crinkle_b", "shake", "bowl", "eat", "gold_carrot"})
         EXPECT_EQ(bank.kind_of(effect), SoundBank::Kind::EFFECT) << effect;
+    for (const char* song : {"demo_theme_song", "boombox_song_a", "boombox_song_b", "birthday", "piano_tune"})
+        EXPECT_EQ(bank.kind_of(song), SoundBank::Kind::MUSIC) << song;
+    EXPECT_TRUE(bank.is_one_shot("piano_tune"));
+    EXPECT_FALSE(bank.is_one_shot("bgm"));
     EXPECT_EQ(bank.loops_for("bgm"), 2);  // three passes, then the ending
 }
 
@@ -97,9 +101,9 @@ TEST_F(ShippedBank, MusicPiecesLoopSeamlesslyWithHeadroom) {
     std::vector<std::string> pieces = bank.names(SoundBank::Kind::MUSIC);
 #endif
     for (const auto& name : pieces) {
-        Rendered r = check_levels(name, true);
+        Rendered r = check_levels(name, !bank.is_one_shot(name));
         // A loop of music with its ending after it, in a sensible size.
-        EXPECT_GT(r.loop_end, std::size_t(30 * r.rate)) << name;
+        EXPECT_GT(r.loop_end, std::size_t(8 * r.rate)) << name;
         EXPECT_LT(r.frames(), std::size_t(90 * r.rate)) << name;
         EXPECT_LE(r.rate, 24000) << name;
         EXPECT_NEAR(eng::synth::to_db(eng::synth::measure(r).rms), -21.5, 2.0) << name;

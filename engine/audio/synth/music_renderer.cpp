@@ -54,7 +54,12 @@ Rendered MusicRenderer::render(const Score& score) {
         r.samples[2 * i] = float(dl.process(dry_l[i]));
         r.samples[2 * i + 1] = float(dr.process(dry_r[i]));
     }
-    fold_loop(&r, loop, tail);
+    if (score.loop) {
+        fold_loop(&r, loop, tail);
+    } else {
+        r.loop_start = 0;
+        r.loop_end = loop;
+    }
     finish_levels(&r, score.rms_db + score.gain_db, -1.0, 0, loop);
     // The ending dies away to exact silence.
     std::size_t end_fade = std::min(tail, std::size_t(0.5 * rate));

@@ -183,6 +183,7 @@ bool Score::parse(const json& doc, Score* out, std::vector<std::string>* problem
     s.swing = std::clamp(number_or(doc, "swing", 0), 0.0, 0.5);
     s.rate = std::clamp(int(number_or(doc, "rate", 22050)), 8000, 48000);
     s.plays = std::clamp(int(number_or(doc, "plays", 1)), 1, 100);
+    if (auto lp = doc.find("loop"); lp != doc.end() && lp->is_boolean()) s.loop = lp->get<bool>();
     s.gain_db = number_or(doc, "gain_db", 0);
     s.rms_db = number_or(doc, "rms_db", -20);
     s.seed = unsigned(number_or(doc, "seed", 1));

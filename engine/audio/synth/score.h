@@ -63,6 +63,7 @@ public:
     double swing = 0;  // 0..0.5: off-beat eighths pushed late by this share of an eighth
     int rate = 22050;
     int plays = 1;     // loop repeats a play of the piece makes before its ending
+    bool loop = true;  // false: a one-shot tune, its ending not folded onto its start
     double gain_db = 0;
     double rms_db = -20;  // loudness the renderer aims at
     ReverbSettings reverb;

@@ -69,3 +69,12 @@ int SoundDesign::plays(const nlohmann::json& doc) {
 }
 
 }  // namespace eng::synth
+
+namespace eng::synth {
+
+bool SoundDesign::is_one_shot(const nlohmann::json& doc) {
+    auto it = doc.find("loop");
+    return kind_of(doc) == MUSIC && it != doc.end() && it->is_boolean() && !it->get<bool>();
+}
+
+}  // namespace eng::synth

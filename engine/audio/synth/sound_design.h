@@ -23,6 +23,8 @@ public:
                        const LoopDesign::Resolver& resolve = {});
     // How many times a music piece repeats its loop in one play (1 for other kinds).
     static int plays(const nlohmann::json& doc);
+    // A music piece written to play once ("loop": false), so its start is not seamless.
+    static bool is_one_shot(const nlohmann::json& doc);
 };
 
 }  // namespace eng::synth
