@@ -8,6 +8,7 @@
 #include "engine/scene/tween.h"
 #include "game/sound/ambience_player.h"
 #include "game/sound/bgm.h"
+#include "game/sound/sound_bank.h"
 #include "game/state/globals.h"
 
 IslandMusic::IslandMusic(eng::Rng& rng) : eng::Node("IslandMusic"), rng_(rng) {
@@ -21,6 +22,16 @@ std::string IslandMusic::choose_piece(bool in_nighttime, bool in_morning, eng::R
     if (in_nighttime) return rng.randi_range(0, 99) < 70 ? "bgm_night" : "bgm";
     if (in_morning) return "bgm_morning";
     return rng.randi_range(0, 99) < 60 ? "bgm_afternoon" : "bgm_afternoon_v2";
+}
+
+void IslandMusic::prepare_for_hour(bool in_nighttime, bool in_morning) {
+    SoundBank* bank = SoundBank::current();
+    if (!bank) return;
+    std::vector<const char*> names;
+    if (in_nighttime) names = {"bgm_night", "bgm", NIGHT_AMBIENCE};
+    else if (in_morning) names = {"bgm_morning", DAY_AMBIENCE};
+    else names = {"bgm_afternoon", "bgm_afternoon_v2", DAY_AMBIENCE};
+    for (const char* n : names) bank->get(n);
 }
 
 const std::string& IslandMusic::piece() const { return bgm_->stream(); }

@@ -32,6 +32,9 @@ public:
     // in the afternoon (below 60: "bgm_afternoon"), none in the morning.
     static std::string choose_piece(bool in_nighttime, bool in_morning, eng::Rng& rng);
 
+    // Starts rendering the pieces this hour may choose and its ambience, so the first refresh
+    // finds them ready (call it early in the island's start; it draws nothing).
+    void prepare_for_hour(bool in_nighttime, bool in_morning);
     // The ambience, music and start steps of the island's refresh. With a new piece the task
     // waits for the dip of the bus before it swaps and starts the piece.
     eng::Task refresh(bool in_nighttime, bool in_morning, bool touch_screen);

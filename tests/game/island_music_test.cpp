@@ -155,6 +155,18 @@ TEST_F(IslandMusicTest, AnEndDuringAPendingRestartAddsNoSecondWait) {
     EXPECT_NEAR(music->restart_left(), 100, 1e-9);
 }
 
+TEST_F(IslandMusicTest, PreparingForTheHourRendersItsCandidatesWithoutADraw) {
+    TinyPieces pieces;
+    draws.push_int(5);
+    music->prepare_for_hour(true, false);
+    EXPECT_EQ(draws.ints_left(), 1u);  // the refresh's draw is still to come
+    pieces.bank->wait_idle();
+    EXPECT_TRUE(pieces.bank->is_ready("bgm_night"));
+    EXPECT_TRUE(pieces.bank->is_ready("bgm"));
+    EXPECT_TRUE(pieces.bank->is_ready(IslandMusic::NIGHT_AMBIENCE));
+    EXPECT_FALSE(pieces.bank->is_ready("bgm_morning"));
+}
+
 TEST_F(IslandMusicTest, ARestartFindingThePieceStartedLeavesIt) {
     TinyPieces pieces;
     music->bgm()->set_stream("bgm");
