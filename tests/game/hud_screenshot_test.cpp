@@ -57,7 +57,19 @@ TEST_F(HudShots, LandscapeAndPortraitWithTheMenuBarOnBothSides) {
         std::string o = portrait ? "_portrait" : "";
         s.shot("hud" + o + ".png");
         fold(s, true);
+        // Pointing at a button lights its outline; holding it sinks its badge.
+        HudButton* shop = s.ui->menu()->button("shop");
+        eng::InputEvent hover;
+        hover.type = eng::InputType::MOUSE_MOTION;
+        hover.position = shop->get_screen_transform().xform(shop->size() * 0.5f);
+        s.tree->dispatch_input(hover);
+        s.frames(2);
+        EXPECT_TRUE(shop->outline_shown());
         s.shot("hud_menu_open" + o + ".png");
+        hover.position = {-50, -50};
+        s.tree->dispatch_input(hover);
+        s.frames(2);
+        EXPECT_FALSE(shop->outline_shown());
         s.ui->set_right_menu_bar(true);
         s.frame_time(0.2);
         s.shot("hud_menu_open_right" + o + ".png");
