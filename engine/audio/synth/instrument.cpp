@@ -327,7 +327,7 @@ void Instrument::render(double f, double vel, double held, int rate, unsigned se
             double x = std::sin(TAU * phase) + h2 * std::sin(2 * TAU * phase) + h3 * std::sin(3 * TAU * phase);
             phase += f / rate;
             if (phase >= 1) phase -= 1;
-            double v = soft_clip(x * 0.5, 0.5) * e * 0.6 * loud;
+            double v = soft_clip(x * 0.5, 0.5) * e * 0.45 * loud;
             l[i] += float(v);
             r[i] += float(v);
         }
@@ -356,7 +356,7 @@ void Instrument::render(double f, double vel, double held, int rate, unsigned se
             double t = double(i) / rate;
             double hz = 48 + 70 * std::exp(-t / 0.03);
             double e = smooth_rise(t / 0.002) * std::exp(-t / 0.18);
-            double v = std::sin(TAU * phase) * e * 0.5 * loud;
+            double v = std::sin(TAU * phase) * e * 0.4 * loud;
             phase += hz / rate;
             l[i] += float(v);
             r[i] += float(v);
