@@ -51,6 +51,14 @@ bool SoundBank::load(std::vector<std::string>* problems) {
         eng::log_warning("Sound: " + p);
         if (problems) problems->push_back(p);
     };
+    {
+        // The worker reads the descriptions unlocked: they are only read once it runs.
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (worker_.joinable()) {
+            problem("the sounds are loaded once, before the first render");
+            return !docs_.empty();
+        }
+    }
     docs_.clear();
     std::string dir = data_dir_ + "sound/";
     auto add = [&](const std::string& file, const std::string& name, const nlohmann::json& doc) {

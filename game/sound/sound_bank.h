@@ -30,10 +30,12 @@ public:
     using Kind = eng::synth::SoundDesign::Kind;
 
     explicit SoundBank(std::string data_dir);
+    // Lets a render under way finish (a piece takes up to a second), then joins the worker.
     ~SoundBank() override;
     static SoundBank* current();
 
-    // Reads the descriptions (no rendering); problems name the file and the sound.
+    // Reads the descriptions (no rendering); problems name the file and the sound. Once,
+    // before the first render: the worker reads them without a lock.
     bool load(std::vector<std::string>* problems = nullptr);
     bool has(const std::string& name) const { return docs_.count(name) != 0; }
     std::vector<std::string> names(Kind kind) const;

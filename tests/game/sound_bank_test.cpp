@@ -125,6 +125,11 @@ TEST_F(TinyBank, RendersOnTheWorkerAndTellsWaiters) {
     EXPECT_EQ(told->loop_end(), std::size_t(8000));  // one bar of 4 beats at 240
     EXPECT_GT(told->frames(), told->loop_end());     // and its ending
     EXPECT_EQ(bank->loops_for("one"), 1);
+    // Reloading under a running worker is refused (it reads the descriptions unlocked).
+    std::vector<std::string> problems;
+    EXPECT_TRUE(bank->load(&problems));
+    EXPECT_EQ(problems.size(), 1u);
+    EXPECT_TRUE(bank->has("blip"));
     // A ready sound is handed over at once; an unknown one gets null, never a hang.
     bank->when_ready("one", [&](std::shared_ptr<eng::Sound> s) { calls += s ? 1 : 100; }, nullptr);
     bank->when_ready("nothing", [&](std::shared_ptr<eng::Sound> s) { calls += s ? 100 : 1; }, nullptr);
