@@ -178,6 +178,7 @@ void Label::_draw(Painter& p) {
 
 void TextureRect::set_texture(TexturePtr t) {
     texture_ = std::move(t);
+    image_.reset();
     emoji_.clear();
     update_minimum_size();
 }
@@ -185,6 +186,14 @@ void TextureRect::set_texture(TexturePtr t) {
 void TextureRect::set_emoji(const std::string& e) {
     emoji_ = e;
     texture_.reset();
+    image_.reset();
+    update_minimum_size();
+}
+
+void TextureRect::set_image(std::shared_ptr<const Image> image) {
+    image_ = std::move(image);
+    texture_.reset();
+    emoji_.clear();
     update_minimum_size();
 }
 
@@ -211,6 +220,7 @@ TexturePtr TextureRect::grey_copy(Painter& p, const TexturePtr& source) {
 
 void TextureRect::_draw(Painter& p) {
     Vec2 box = size();
+    if (!texture_ && image_ && !image_->empty()) texture_ = p.renderer().create_texture(*image_);
     TexturePtr tex = texture_;
     Rect2 dest({0, 0}, box);
     if (!tex && !emoji_.empty()) {

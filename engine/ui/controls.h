@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 
+#include "engine/render/image.h"
 #include "engine/render/renderer.h"
 #include "engine/render/text.h"
 #include "engine/ui/control.h"
@@ -84,6 +85,8 @@ public:
     const TexturePtr& texture() const { return texture_; }
     // Shows an emoji (or any short text) scaled to the rectangle.
     void set_emoji(const std::string& emoji);
+    // Shows a picture made on the CPU (a downloaded one); it becomes a texture when first drawn.
+    void set_image(std::shared_ptr<const Image> image);
     const std::string& emoji() const { return emoji_; }
     void set_stretch_mode(StretchMode m) { stretch_ = m; }
     void set_flip_h(bool f) { flip_h_ = f; }
@@ -98,6 +101,7 @@ protected:
 private:
     TexturePtr grey_copy(Painter& p, const TexturePtr& source);
     TexturePtr texture_;
+    std::shared_ptr<const Image> image_;
     std::string emoji_;
     TexturePtr grey_;            // greyscale copy of what is shown, made on first use
     std::uint64_t grey_source_ = 0;

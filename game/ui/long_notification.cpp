@@ -1,5 +1,7 @@
 #include "game/ui/long_notification.h"
 
+#include <algorithm>
+
 #include "engine/core/log.h"
 #include "engine/i18n/translation.h"
 #include "engine/platform/os.h"
@@ -41,10 +43,17 @@ void LongNotification::_ready() {
     if (!icon_tex.empty()) {
         if (icon_tex.texture)
             icon_texture->set_texture(icon_tex.texture);
+        else if (icon_tex.image)
+            icon_texture->set_image(icon_tex.image);
         else
             icon_texture->set_emoji(icon_tex.emoji);
         float h = float(get_icon_min_y_size(&icon_tex));
-        icon_texture->set_custom_minimum_size({h, h});
+        // A wide picture keeps its shape, as wide as the popup at most.
+        float aspect = 1;
+        if (icon_tex.texture) aspect = float(icon_tex.texture->width()) / float(std::max(1, icon_tex.texture->height()));
+        if (icon_tex.image) aspect = float(icon_tex.image->width()) / float(std::max(1, icon_tex.image->height()));
+        float w = std::min(CONTENT_WIDTH, h * std::max(aspect, 1.0f));
+        icon_texture->set_custom_minimum_size({w, std::min(h, w / std::max(aspect, 1.0f))});
         icon->show();
     }
     if (button_text) ok_button->set_text(*button_text);

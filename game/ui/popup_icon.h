@@ -3,10 +3,14 @@
 
 #include <string>
 
+#include <memory>
+
+#include "engine/render/image.h"
 #include "engine/render/renderer.h"
 
 struct PopupIcon {
     eng::TexturePtr texture;
+    std::shared_ptr<const eng::Image> image;  // a picture not yet on the GPU
     std::string emoji;
     int emoji_height = 128;
 
@@ -14,6 +18,12 @@ struct PopupIcon {
     explicit PopupIcon(eng::TexturePtr t) : texture(std::move(t)) {}
     explicit PopupIcon(std::string e, int height = 128) : emoji(std::move(e)), emoji_height(height) {}
 
-    bool empty() const { return !texture && emoji.empty(); }
-    int height() const { return texture ? texture->height() : (emoji.empty() ? 0 : emoji_height); }
+    explicit PopupIcon(std::shared_ptr<const eng::Image> i) : image(std::move(i)) {}
+
+    bool empty() const { return !texture && !image && emoji.empty(); }
+    int height() const {
+        if (texture) return texture->height();
+        if (image) return image->height();
+        return emoji.empty() ? 0 : emoji_height;
+    }
 };

@@ -81,6 +81,7 @@ void UI::_ready() {
     CanvasLayer::_ready();
     connect_hud();
     show_tutorial_elements();
+    news_after_start();
 }
 
 Task UI::show_tutorial_elements() {
@@ -99,6 +100,8 @@ void UI::_notification(int what) {
     } else if (what == NOTIFICATION_WM_FOCUS_IN) {
         focus_out_ = false;
         on_focus_in();
+        // Then the news (it asks nothing while a screen is open or during start-up).
+        if (Globals* g = Globals::get(); g && g->load_finished()) open_news_notification();
     }
     CanvasLayer::_notification(what);
 }

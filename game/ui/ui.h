@@ -173,6 +173,9 @@ public:
     eng::Task open_credits();
     // Made afresh at every opening, on top of whatever is open (the settings menu).
     void open_report_bug_menu();
+    // The maker's news: fetched after start-up and at every return to focus, shown when new.
+    class NewsFeed* news_feed();
+    eng::Task open_news_notification();
 
     // --- big menus -----------------------------------------------------------------------------
     eng::Task _on_open_shop_menu();
@@ -339,6 +342,10 @@ private:
     int hud_request_ = 0;
     ColorState color_state_ = COLOR_DISABLED;
     bool focus_out_ = false;
+
+    class NewsFeed* news_feed_ = nullptr;
+    bool news_opening_ = false;
+    eng::Task news_after_start();
 
     mutable std::mutex slots_mutex_;
     std::array<MenuSlot, UI_Loader::DONE + 1> menu_slots_;
