@@ -5,6 +5,9 @@
 #include <filesystem>
 
 #include "engine/i18n/translation.h"
+#include "engine/input/input_map.h"
+#include "game/island/camera2d.h"
+#include "game/island/cursor.h"
 #include "game/island/island.h"
 #include "game/sound/sound_bank.h"
 #include "game/state/loading_screen.h"
@@ -64,6 +67,12 @@ void GameWorld::build(eng::SceneTree& tree, GameServices services, const std::st
     tree.root()->add_child(loading_screen);
     tutorial = new Tutorial();
     tree.root()->add_child(tutorial);
+    // The world camera and the hand cursor exist before any scene.
+    if (!eng::InputMap::get().has_action("ui_touch")) eng::InputMap::get().load_defaults();
+    camera = new Camera2d();
+    tree.root()->add_child(camera);
+    cursor = new Cursor();
+    tree.root()->add_child(cursor);
     if (with_island) add_island(tree);
 }
 

@@ -16,6 +16,8 @@ class Tutorial;
 class Screen;
 class Time;
 class SoundBank;
+class Camera2d;
+class Cursor;
 
 // Where the game's data folder is: $POME_DATA_DIR, else the folder the build was made from.
 std::string find_data_dir();
@@ -32,6 +34,8 @@ struct GameWorld {
     Screen* screen = nullptr;
     Time* time = nullptr;
     SoundBank* sound_bank = nullptr;
+    Camera2d* camera = nullptr;
+    Cursor* cursor = nullptr;
 
     // `add_island` off lets a test register the island later (the chain waits for it).
     void build(eng::SceneTree& tree, GameServices services, const std::string& device_locale, bool add_island = true);

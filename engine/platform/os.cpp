@@ -109,4 +109,15 @@ bool make_dirs(const std::string& path) {
     return std::filesystem::is_directory(path, ec);
 }
 
+namespace {
+bool g_pointer_visible = true;
+}
+
+void set_system_pointer_visible(bool visible) {
+    g_pointer_visible = visible;
+    if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);
+}
+
+bool system_pointer_visible() { return g_pointer_visible; }
+
 }  // namespace eng

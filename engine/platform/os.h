@@ -29,4 +29,8 @@ std::string device_model();
 // Creates a folder and its parents; true when it exists afterwards.
 bool make_dirs(const std::string& path);
 
+// Shows or hides the system mouse pointer (the game draws its own hand). Nothing without video.
+void set_system_pointer_visible(bool visible);
+bool system_pointer_visible();
+
 }  // namespace eng

@@ -1,35 +1,501 @@
 #include "game/island/island.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/deferred.h"
 #include "engine/core/log.h"
-#include "engine/render/painter.h"
 #include "engine/scene/scene_tree.h"
+#include "game/buns/bun.h"
+#include "game/catalog/item_resource.h"
+#include "game/interactables/item.h"
+#include "game/interactables/structure.h"
+#include "game/island/camera2d.h"
+#include "game/island/canvas_preview.h"
+#include "game/island/island_ground.h"
+#include "game/island/prop.h"
+#include "game/island/tile_map.h"
+#include "game/state/achievements_resource.h"
 #include "game/state/globals.h"
+#include "game/state/inventory_resource.h"
+#include "game/state/island_save.h"
 #include "game/state/loading_screen.h"
+#include "game/ui/ui.h"
 
-Island::Island() : Loadable("Island") {}
+namespace {
+
+const IslandData& island_data() {
+    Globals* g = Globals::get();
+    return IslandData::shared(g ? g->services().data_dir : std::string("data/"));
+}
+
+eng::Node2D* sorting_node(eng::Node* parent, const char* name) {
+    auto* n = parent->add<eng::Node2D>(name);
+    n->set_y_sort_enabled(true);
+    return n;
+}
+
+// The tutorial's nine starter plants: (catalogue name, position, mirrored).
+struct StarterPlant {
+    const char* name;
+    eng::Vec2 position;
+    bool mirrored;
+};
+const StarterPlant STARTER_PLANTS[] = {
+    {"Maple Tree", {-80, -80}, true},       {"Pine Tree", {680, -493}, false},
+    {"Pine Tree", {840, -269}, false},      {"Pine Tree", {448, -473}, false},
+    {"Lanky Pine Tree", {856, -549}, false}, {"Lanky Pine Tree", {1208, -365}, false},
+    {"Lanky Pine Tree", {1032, -541}, false}, {"Bush", {1160, -301}, false},
+    {"Palm Tree", {-1150, 720}, false},
+};
+
+int entry_int(const eng::Value& e, const char* key, int fallback) {
+    auto it = e.find(key);
+    return it != e.end() && it->is_number_integer() ? it->get<int>() : fallback;
+}
+
+}  // namespace
+
+Island::Island() : Loadable("Island"), data_(island_data()) {
+    LEFT_BOUNDARY = data_.bounds.left;
+    RIGHT_BOUNDARY = data_.bounds.right;
+    TOP_BOUNDARY = data_.bounds.top;
+    BOTTOM_BOUNDARY = data_.bounds.bottom;
+    ground = add<IslandGround>(data_);
+    tiles = add<Tile_Map>(data_.cell_size);
+    tiles->set_painted_cells(data_.painted_cells);
+    ysort_main_scene = sorting_node(this, "YSort_Main_Scene");
+    interactables_node = sorting_node(ysort_main_scene, "Interactables");
+    plants_node = sorting_node(ysort_main_scene, "Plants");
+    player_interactables_node = sorting_node(ysort_main_scene, "Player_Interactables");
+    collectables_node = sorting_node(ysort_main_scene, "Collectables");
+    canvas_preview = add<CanvasPreview>();
+    canvas_preview->init_tilemap(tiles);
+    set_process(true);
+}
+
+Island::~Island() {
+    if (Globals* g = Globals::get(); g && g->island() == this) {
+        g->island_has_item = nullptr;
+        g->island_has_bun = nullptr;
+        g->island_save_filler = nullptr;
+        g->canvas_preview = nullptr;
+    }
+}
 
 void Island::_ready() {
     Loadable::_ready();
-    // Until the world camera exists, the island sits in the middle of the view.
-    if (tree()) set_position(tree()->visible_size() * 0.5f);
-    if (Globals* g = Globals::get()) g->set_island(this);
+    if (Camera2d* cam = Camera2d::get()) cam->set_view_limits(data_.view_limits);
+    Globals* g = Globals::get();
+    if (!g) return;
+    g->canvas_preview = canvas_preview;
+    g->island_has_item = [this](int id) { return has_interactable(id) || has_plant(id); };
+    g->island_has_bun = [this](int id) { return is_bun_on_island(id); };
+    g->island_save_filler = [this](IslandSave& s) { save(s); };
+    g->set_island(this);
 }
+
+void Island::_process(double) {
+    Globals* g = Globals::get();
+    if (ground && g) ground->show_grid = g->dragging_mode() || g->construction_mode() || g->dragging_in_progress;
+}
+
+// --- load ------------------------------------------------------------------------------------
 
 void Island::load_first_stage(LoadingScreen* caller) {
     eng::log_info("island first stage");
-    set_load_stage(SAVE_LOADED);
-    set_load_stage(SAVE_BUNS_LOADED);
-    eng::call_deferred(caller, [caller]() { caller->island_load_finished(); });
-    eng::call_deferred(this, [this]() { set_load_stage(INITIALIZED); });
+    // The whole stage runs on the main loop: the inventory, the island's signals and every save
+    // request it makes stay on the main thread.
+    eng::call_deferred(this, [this, caller]() { load_on_main_loop(caller); });
 }
 
-void Island::_draw(eng::Painter& p) {
-    // Sea foam, sand and grass as soft nested ovals; the placed objects draw above.
-    p.ellipse({0, 30}, {760, 400}, eng::Color::rgb8(190, 230, 245));
-    p.ellipse({0, 20}, {700, 360}, eng::Color::rgb8(245, 224, 170));
-    p.ellipse({0, 0}, {640, 320}, eng::Color::rgb8(126, 196, 110));
-    p.ellipse({-120, -60}, {420, 200}, eng::Color::rgb8(142, 208, 120));
+Prop* Island::make_object(const std::shared_ptr<Item_Resource>& record) const {
+    if (!record) return nullptr;
+    Prop* p = nullptr;
+    if (record->is_structure())
+        p = new Structure(record->name);
+    else if (record->is_item())
+        p = new Item(record->name);
+    else
+        p = new Prop(record->name);
+    p->init_prop(record);
+    return p;
+}
+
+eng::Task Island::add_tutorial_plants() {
+    co_await eng::next_idle();
+    Globals* g = Globals::get();
+    for (const StarterPlant& s : STARTER_PLANTS) {
+        std::shared_ptr<Item_Resource> record;
+        if (g)
+            for (auto& r : g->PlantResourceList)
+                if (r->name == s.name) record = r;
+        Prop* plant = make_object(record);
+        if (!plant) {
+            eng::log_error(std::string("Island: no plant called ") + s.name + " for the tutorial");
+            continue;
+        }
+        plants_node->add_child(plant);
+        plant->set_position(s.position);
+        if (s.mirrored) plant->set_scale({-1, 1});
+        plant->saved_position = s.position;
+        plant->saved_orientation = plant->scale().x;
+    }
+    plants_loaded.emit();
+}
+
+eng::Task Island::load_on_main_loop(LoadingScreen* caller) {
+    Globals* g = Globals::get();
+    auto finish = [this, caller]() {
+        if (caller) eng::call_deferred(caller, [caller]() { caller->island_load_finished(); });
+    };
+    if (g && g->tutorial_mode()) {
+        eng::log_info("Island: the tutorial shopkeeper comes with the tutorial's own steps");
+        co_await add_tutorial_plants();
+        set_load_stage(SAVE_BUNS_LOADED);
+        finish();
+        start_sequence();
+        co_return;
+    }
+    std::shared_ptr<IslandSave> save = g ? g->island_save : nullptr;
+    co_await eng::next_idle();
+    if (save) {
+        // Objects in saved order; every saved index keeps its object (or none), so buns and
+        // oceans find theirs even when an entry before them is not placed.
+        for (std::size_t i = 0; i < save->interactables.size(); ++i) {
+            const eng::Value& entry = save->interactables[i];
+            auto record = IslandSave::item_of(entry);
+            if (!record) {
+                eng::log_error("Island: saved object " + std::to_string(i) + " names no catalogue record; left out");
+                continue;
+            }
+            if (record->is_structure()) {
+                auto ct = entry.find("creation_time");
+                bool unconfirmed = ct != entry.end() && ct->is_number() && std::isinf(ct->get<double>());
+                if (unconfirmed) {
+                    if (!g->inventory) co_await g->wait_for_load(Globals::INVENTORY);
+                    if (g->inventory) g->inventory->insert_item(record);
+                    eng::log_info("Island: unconfirmed structure " + record->name + " back to the inventory");
+                    continue;
+                }
+            }
+            Prop* object = make_object(record);
+            interactables_node->add_child(object);
+            object->load(entry);
+            saved_index_objects_[int(i)] = eng::Handle<Prop>(object);
+        }
+        interactables_loaded.emit();
+        for (const eng::Value& entry : save->plants) {
+            auto record = IslandSave::item_of(entry);
+            if (!record) {
+                eng::log_error("Island: a saved plant names no catalogue record; left out");
+                continue;
+            }
+            Prop* plant = make_object(record);
+            plants_node->add_child(plant);
+            plant->load(entry);
+        }
+        plants_loaded.emit();
+        const eng::Value& isl = save->island();
+        if (isl.is_object()) {
+            auto it = isl.find("next_bun_spawn_time");
+            if (it != isl.end() && it->is_number()) next_bun_spawn_time = it->get<double>();
+        }
+        // Saved buns stay in the record as they are until the bun visits come; each keeps the
+        // object it sat at, through the saved index.
+        for (const eng::Value& entry : save->buns) {
+            Prop* object = object_for_saved_index(entry_int(entry, "interactable_idx", -1));
+            if (!object || object->id != entry_int(entry, "interactable_id", -1)) {
+                eng::log_warning("Island: a saved bun's object is not on the island; its entry is dropped");
+                continue;
+            }
+            kept_buns_.push_back({entry, eng::Handle<Prop>(object)});
+        }
+    }
+    set_load_stage(SAVE_LOADED);
+    set_load_stage(SAVE_BUNS_LOADED);
+    finish();
+    start_sequence();
+}
+
+Prop* Island::object_for_saved_index(int saved_index) const {
+    auto it = saved_index_objects_.find(saved_index);
+    return it == saved_index_objects_.end() ? nullptr : it->second.get();
+}
+
+eng::Task Island::start_sequence() {
+    co_await eng::next_idle();
+    // Every restored object goes back on the grid where it was saved, and the seats of the
+    // ready ones are counted.
+    for (eng::Node2D* group : {interactables_node, plants_node}) {
+        for (eng::Node* n : group->children()) {
+            auto* p = dynamic_cast<Prop*>(n);
+            if (!p) continue;
+            tiles->drag_and_snap(p, p->global_position(), true);
+            connect_interactable_island_signals(p);
+            if (auto* i = dynamic_cast<Interactable*>(p); i && counts_seats(p)) {
+                max_occupancy += i->max_occupancy;
+                free_spots += i->free_spots;
+            }
+        }
+    }
+    set_load_stage(INITIALIZED);
+}
+
+bool Island::counts_seats(const Prop* object) const {
+    auto* s = dynamic_cast<const Structure*>(object);
+    if (s) return s->is_structure_ready();
+    return dynamic_cast<const Interactable*>(object) != nullptr && object->active;
+}
+
+// --- save ------------------------------------------------------------------------------------
+
+void Island::save(IslandSave& savefile, const eng::Value&) {
+    Globals* g = Globals::get();
+    if (g && g->tutorial_mode()) {
+        savefile.save_island(eng::Value{{"tutorial_mode", true}});
+        return;
+    }
+    for (eng::Node* n : interactables_node->children())
+        if (auto* p = dynamic_cast<Prop*>(n)) p->save(savefile, eng::Value::object());
+    for (eng::Node* n : plants_node->children())
+        if (auto* p = dynamic_cast<Prop*>(n)) p->save(savefile, eng::Value::object());
+    for (const KeptBun& b : kept_buns_) {
+        Prop* object = b.object.get();
+        if (!object || object->parent() != interactables_node) continue;
+        eng::Value entry = b.entry;
+        entry["interactable_idx"] = object->index();
+        savefile.save_bun(entry);
+    }
+    savefile.save_island(eng::Value{{"next_bun_spawn_time", next_bun_spawn_time}});
+}
+
+// --- queries ---------------------------------------------------------------------------------
+
+std::vector<eng::Node*> Island::get_interactables() const { return interactables_node->children(); }
+std::vector<eng::Node*> Island::get_plants() const { return plants_node->children(); }
+
+bool Island::has_interactable(int id) const {
+    for (eng::Node* n : interactables_node->children())
+        if (auto* p = dynamic_cast<Prop*>(n); p && p->active && p->id == id && p->is_interactable()) return true;
+    return false;
+}
+
+bool Island::has_plant(int id) const {
+    for (eng::Node* n : plants_node->children())
+        if (auto* p = dynamic_cast<Prop*>(n); p && p->active && p->id == id) return true;
+    return false;
+}
+
+std::vector<eng::Node*> Island::get_buns_on_island() const {
+    return tree() ? tree()->get_nodes_in_group(Bun::SAVE_GROUP) : std::vector<eng::Node*>{};
+}
+
+eng::Node* Island::get_bun_on_island(int) const {
+    // Bun nodes carry their ids with the bun-visit work; until then no bun is on the island.
+    return nullptr;
+}
+
+bool Island::is_bun_on_island(int bun_id) const { return get_bun_on_island(bun_id) != nullptr; }
+
+bool Island::is_construction_ongoing() const {
+    for (eng::Node* n : interactables_node->children())
+        if (auto* s = dynamic_cast<Structure*>(n); s && s->under_construction) return true;
+    return false;
+}
+
+std::vector<eng::Node*> Island::get_nodes_with_hiding_spots() const {
+    return tree() ? tree()->get_nodes_in_group("hide") : std::vector<eng::Node*>{};
+}
+
+std::vector<eng::Node*> Island::get_hiding_spots() const {
+    std::vector<eng::Node*> out;
+    for (eng::Node* n : get_nodes_with_hiding_spots()) {
+        auto* p = dynamic_cast<Prop*>(n);
+        if (!p) continue;
+        if (auto* s = dynamic_cast<Structure*>(p); s && !s->is_structure_ready()) continue;
+        for (eng::Node* spot : p->get_hiding_spots()) out.push_back(spot);
+    }
+    return out;
+}
+
+eng::Node* Island::get_hiding_spot() const {
+    std::vector<eng::Node*> spots = get_hiding_spots();
+    Globals* g = Globals::get();
+    for (std::size_t i = spots.size(); i > 1 && g; --i) std::swap(spots[i - 1], spots[size_t(g->rng().randi_range(0, std::int64_t(i) - 1))]);
+    for (eng::Node* s : spots) {
+        auto* n = dynamic_cast<eng::Node2D*>(s);
+        if (n && !is_position_outside_hide_and_seek_boundaries(n->global_position())) return s;
+        eng::log_info("Island: hiding spot out of bounds");
+    }
+    return nullptr;
+}
+
+bool Island::is_position_outside_boundaries(eng::Vec2 t) const {
+    return t.x > RIGHT_BOUNDARY || t.x < LEFT_BOUNDARY || t.y < TOP_BOUNDARY + 100 || t.y > BOTTOM_BOUNDARY;
+}
+
+bool Island::is_position_outside_hide_and_seek_boundaries(eng::Vec2 t) const {
+    return t.x > RIGHT_BOUNDARY - 100 || t.x < LEFT_BOUNDARY + 100 || t.y < TOP_BOUNDARY + 200 ||
+           t.y > BOTTOM_BOUNDARY - 100;
+}
+
+float Island::get_world_upper_canvas_bound() const {
+    return tree() ? tree()->canvas_transform().xform({0, TOP_BOUNDARY}).y : TOP_BOUNDARY;
+}
+
+float Island::get_world_lower_canvas_bound() const {
+    return tree() ? tree()->canvas_transform().xform({0, BOTTOM_BOUNDARY}).y : BOTTOM_BOUNDARY;
+}
+
+// --- seats -----------------------------------------------------------------------------------
+
+void Island::connect_interactable_island_signals(Prop* object) {
+    if (!object || object->connected_to_island) return;
+    if (auto* i = dynamic_cast<Interactable*>(object)) {
+        i->free_spots_changed.connect(this, &Island::_on_free_spots_changed);
+        i->interactable_remove_occupancy_spots.connect(this, &Island::_on_interactable_remove_occupancy_spots);
+    }
+    object->remove_item_from_island.connect(this, &Island::remove_item_from_island);
+    object->drag_item_start.connect(this, &Island::_on_drag_item_start);
+    object->drag_item_release.connect(this, &Island::_on_drag_item_release);
+    object->flip_prop.connect(this, &Island::_on_flip_prop);
+    object->connected_to_island = true;
+}
+
+void Island::_on_structure_add_occupancy_spots(Interactable* s) {
+    if (!s) return;
+    max_occupancy += s->max_occupancy;
+    free_spots += s->free_spots;
+}
+
+void Island::_on_interactable_remove_occupancy_spots(Interactable* i) {
+    if (!i) return;
+    max_occupancy -= i->max_occupancy;
+    free_spots -= i->free_spots;
+}
+
+// --- placing ---------------------------------------------------------------------------------
+
+bool Island::add_item_to_island(Prop* item, eng::Vec2 pos, std::optional<float> orientation) {
+    if (!item) return false;
+    eng::Node2D* group = item->is_plant() ? plants_node : interactables_node;
+    if (item->parent() != group) {
+        if (item->parent()) item->parent()->remove_child(item);
+        group->add_child(item);
+    }
+    if (orientation && std::isfinite(*orientation)) item->set_scale({*orientation, item->scale().y});
+    if (!tiles->drag_and_snap(item, pos)) {
+        group->remove_child(item);
+        return false;
+    }
+    item->saved_position = item->global_position();
+    item->saved_orientation = item->scale().x;
+    if (auto* i = dynamic_cast<Interactable*>(item); i && item->is_item()) {
+        max_occupancy += i->max_occupancy;
+        free_spots += i->free_spots;
+    }
+    connect_interactable_island_signals(item);
+    Globals* g = Globals::get();
+    if (g && g->achievements && max_occupancy > 40 &&
+        interactables_node->child_count() + plants_node->child_count() >= 50) {
+        auto ids = constants::achievement_ids();
+        if (auto it = ids.find("island_rejuvenation"); it != ids.end()) g->achievements->unlock_achievement(it->second);
+    }
+    return true;
+}
+
+void Island::remove_item_from_island(Prop* item, bool remove_occupancy_spots) {
+    if (!item) return;
+    tiles->remove_from_tilemap(item);
+    if (item->parent()) item->parent()->remove_child(item);
+    if (auto* i = dynamic_cast<Interactable*>(item); i && remove_occupancy_spots && item->is_item()) {
+        max_occupancy -= i->max_occupancy;
+        free_spots -= i->free_spots;
+    }
+}
+
+void Island::_on_drag_item_start(Prop* item, eng::Vec2 screen_position) {
+    if (!item) return;
+    // Released where it stands, before it moves.
+    tiles->remove_from_tilemap(item);
+    dragged_ = eng::Handle<Prop>(item);
+    canvas_preview->add_to_canvas_preview(item, screen_position);
+}
+
+eng::Task Island::_on_drag_item_release() {
+    Prop* item = canvas_preview->preview();
+    if (!item || canvas_preview->preview_going) co_return;
+    eng::Handle<Prop> held(item);
+    Globals* g = Globals::get();
+    eng::Vec2 drop = canvas_preview->last_true_global_position;
+    bool construction_blocks = item->is_structure() && is_construction_ongoing();
+    bool accepted = !construction_blocks && tiles->allowed_to_move_lenient(item, drop);
+    auto* structure = dynamic_cast<Structure*>(item);
+    if (accepted) {
+        canvas_preview->remove_from_canvas_preview();
+        if (structure) {
+            structure->move_in_progress = false;
+            if (g) g->move_structure_in_progress = false;
+        }
+        if (add_item_to_island(item, drop)) {
+            if (structure && counts_seats(structure)) _on_structure_add_occupancy_spots(structure);
+            item->deselect_prop();
+        } else {
+            accepted = false;
+        }
+    }
+    if (!accepted) {
+        if (item->parent() == canvas_preview) {
+            co_await canvas_preview->animate_disappear();
+            item = held.get();
+            if (!item) co_return;
+            canvas_preview->remove_from_canvas_preview();
+        }
+        item->deselect_prop();
+        if (item->is_ocean_item()) {
+            if (UI* ui = UI::get()) ui->open_notification("ERROR_ITEM_MUST_BE_DROPPED_IN_OCEAN");
+        }
+        if (structure) {
+            structure->move_in_progress = false;
+            if (g) g->move_structure_in_progress = false;
+        }
+        bool back = item->saved_position.is_finite() &&
+                    add_item_to_island(item, item->saved_position, item->saved_orientation);
+        if (back) {
+            item->animate_appear();
+            if (structure && counts_seats(structure)) _on_structure_add_occupancy_spots(structure);
+        } else {
+            if (g && g->inventory) g->inventory->insert_item(item->resource);
+            item->queue_free();
+        }
+    }
+    if (UI* ui = UI::get()) ui->_on_unhide_UI();
+    if (g) g->dragging_in_progress = false;
+    if (Prop* p = held.get()) p->is_being_dragged = false;
+    dragged_.reset();
+    if (g) {
+        g->request_save("island");
+        g->request_save("inventory");
+        g->request_save("timestamp");
+    }
+}
+
+void Island::_on_flip_prop(Prop* prop) {
+    if (!prop) return;
+    prop->is_being_flipped = true;
+    eng::Vec2 at = prop->global_position();
+    tiles->remove_from_tilemap(prop);
+    eng::Vec2 s = prop->scale();
+    prop->set_scale({-s.x, s.y});
+    if (tiles->drag_and_snap(prop, at)) {
+        prop->saved_position = prop->global_position();
+        prop->saved_orientation = prop->scale().x;
+        prop->_on_prop_flipped();
+    } else {
+        // No room mirrored: it stays as it was.
+        prop->set_scale(s);
+        tiles->drag_and_snap(prop, at, true);
+    }
+    prop->is_being_flipped = false;
 }

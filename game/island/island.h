@@ -1,19 +1,131 @@
 #pragma once
-// The island scene: the world the buns visit. So far it registers itself with Globals, runs
-// its first load stage on loader thread 5 and draws the island itself.
+// The island scene: the world the buns visit. Holds the ground, the placement grid, the
+// sorting node "YSort_Main_Scene" with its four groups (placed objects, plants, characters,
+// collectables) and the drag preview; registers itself with Globals; its first load stage puts
+// the saved objects back; it answers the central state's island queries, counts the bun seats
+// of the objects it holds, places, flips and drops objects, and writes the island save.
 
+#include <limits>
+#include <map>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "engine/core/task.h"
+#include <nlohmann/json.hpp>
+
+#include "engine/io/record.h"
+#include "game/island/island_data.h"
 #include "game/state/loadable.h"
+
+class Prop;
+class Interactable;
+class Tile_Map;
+class CanvasPreview;
+class IslandGround;
+class IslandSave;
+class Item_Resource;
 
 class Island : public Loadable {
 public:
     enum LoadingStage : int { START = 0, SAVE_LOADED = 1, SAVE_BUNS_LOADED = 2, INITIALIZED = 3 };
     static constexpr int OCEAN_ID = 180;
+    static constexpr double FORCE_RESPAWN_TIME = 3600;
+    static constexpr double INF = std::numeric_limits<double>::infinity();
 
     Island();
+    ~Island() override;
     std::string loader_name() const override { return "Island"; }
+
+    // --- scene ----------------------------------------------------------------------------
+    const IslandData& data() const { return data_; }
+    eng::Node2D* ysort_main_scene = nullptr;
+    eng::Node2D* interactables_node = nullptr;
+    eng::Node2D* plants_node = nullptr;
+    eng::Node2D* player_interactables_node = nullptr;
+    eng::Node2D* collectables_node = nullptr;
+    Tile_Map* tiles = nullptr;
+    CanvasPreview* canvas_preview = nullptr;
+    IslandGround* ground = nullptr;
+
+    // --- state ---------------------------------------------------------------------------
+    double next_bun_spawn_time = INF;
+    eng::Vec2 island_origin;
+    float max_x = 1500;
+    float max_y = 1000;
+    float LEFT_BOUNDARY, RIGHT_BOUNDARY, TOP_BOUNDARY, BOTTOM_BOUNDARY;
+    int free_spots = 0;
+    int max_occupancy = 0;
+
+    // --- load ----------------------------------------------------------------------------
     void load_first_stage(LoadingScreen* caller) override;
-    void _draw(eng::Painter& p) override;
+    // The object made for the saved entry at this index of the saved interactables list
+    // (none when it was not placed: an unconfirmed structure, an unknown record). Buns' and
+    // oceans' saved references go through here.
+    Prop* object_for_saved_index(int saved_index) const;
+    // Bun entries kept as saved until the bun visits come (their object references follow the
+    // objects as they move in the list).
+    std::size_t kept_bun_entry_count() const { return kept_buns_.size(); }
+
+    // --- save ----------------------------------------------------------------------------
+    void save(IslandSave& savefile, const eng::Value& dict_to_append = eng::Value::object());
+
+    // --- queries -------------------------------------------------------------------------
+    std::vector<eng::Node*> get_interactables() const;
+    std::vector<eng::Node*> get_plants() const;
+    bool has_interactable(int id) const;
+    bool has_plant(int id) const;
+    bool is_bun_on_island(int bun_id) const;
+    eng::Node* get_bun_on_island(int bun_id) const;
+    std::vector<eng::Node*> get_buns_on_island() const;
+    bool is_construction_ongoing() const;
+    std::vector<eng::Node*> get_nodes_with_hiding_spots() const;
+    std::vector<eng::Node*> get_hiding_spots() const;
+    eng::Node* get_hiding_spot() const;
+    bool is_position_outside_boundaries(eng::Vec2 target) const;
+    bool is_position_outside_hide_and_seek_boundaries(eng::Vec2 target) const;
+    float get_world_upper_bound() const { return TOP_BOUNDARY; }
+    float get_world_upper_canvas_bound() const;
+    float get_world_lower_canvas_bound() const;
+    bool does_island_have_upper_beaches() const { return false; }
+
+    // --- seats ---------------------------------------------------------------------------
+    void connect_interactable_island_signals(Prop* object);
+    void _on_free_spots_changed(int delta) { free_spots += delta; }
+    void _on_structure_add_occupancy_spots(Interactable* structure);
+    void _on_interactable_remove_occupancy_spots(Interactable* object);
+
+    // --- placing -------------------------------------------------------------------------
+    // Places the object on the grid near `pos` (in the plants or the objects group) and counts
+    // an item's seats; false when no cell fits (the object is then not on the island).
+    bool add_item_to_island(Prop* item, eng::Vec2 pos, std::optional<float> orientation = std::nullopt);
+    void remove_item_from_island(Prop* item, bool remove_occupancy_spots = true);
+    void _on_drag_item_start(Prop* item, eng::Vec2 screen_position);
+    eng::Task _on_drag_item_release();
+    void _on_flip_prop(Prop* prop);
+
+    eng::Signal<> tut_dango_loaded;
+    eng::Signal<> plants_loaded;
+    eng::Signal<> interactables_loaded;
+    eng::Signal<int> bun_loaded;
 
 protected:
     void _ready() override;
+    void _process(double dt) override;
+
+private:
+    eng::Task load_on_main_loop(LoadingScreen* caller);
+    eng::Task add_tutorial_plants();
+    eng::Task start_sequence();
+    Prop* make_object(const std::shared_ptr<Item_Resource>& record) const;
+    bool counts_seats(const Prop* object) const;
+
+    const IslandData& data_;
+    struct KeptBun {
+        eng::Value entry;
+        eng::Handle<Prop> object;
+    };
+    std::vector<KeptBun> kept_buns_;
+    std::map<int, eng::Handle<Prop>> saved_index_objects_;
+    eng::Handle<Prop> dragged_;
 };

@@ -7,7 +7,9 @@
 
 #include "engine/render/image.h"
 #include "game/catalog/bun_resource.h"
+#include "game/interactables/item.h"
 #include "game/island/island.h"
+#include "game/island/prop.h"
 #include "game/state/achievements_resource.h"
 #include "game/state/inventory_resource.h"
 #include "game/state/island_save.h"
@@ -152,18 +154,17 @@ TEST_F(GameSaving, APlayersWholeStateSurvivesAQuitAndANewStart) {
         bun->add_visit();
         bun->resident = true;
         bun->add_headwear(g.HeadwearResourceList.at(0)->id);
-        g.island_save->save_interactable(eng::Value{{"global_position", IslandSave::vec2(10.5, -3)},
-                                                    {"saved_position", IslandSave::vec2(INFINITY, INFINITY)},
-                                                    {"resource", g.StructureResourceList.at(0)->id},
-                                                    {"flipped", true},
-                                                    {"creation_time", INFINITY},
-                                                    {"under_construction", false},
-                                                    {"force_finish", false}});
-        g.island_save->save_bun(eng::Value{{"id", 2}, {"interactable_id", g.StructureResourceList.at(0)->id},
-                                           {"interactable_idx", 0}, {"ip_idx", 1}, {"resource", 2},
-                                           {"friendship", 130}, {"visits", 2}, {"resident", true},
-                                           {"interacted", true}, {"num_games_played", 1}, {"pet", false}});
-        g.island_save->save_island(eng::Value{{"next_bun_spawn_time", 1.8e9}});
+        // The island record is rebuilt from the live island at every save: a mirrored item and
+        // a plant on the island, and the next spawn time.
+        Island* island = game.world().island;
+        auto* item = new Item("Ball");
+        item->init_prop(g.ItemResourceList.at(0));
+        ASSERT_TRUE(island->add_item_to_island(item, {96, 48}, -1.0f));
+        auto* plant = new Prop("Plant");
+        plant->init_prop(g.PlantResourceList.at(0));
+        ASSERT_TRUE(island->add_item_to_island(plant, {-300, 200}));
+        island->next_bun_spawn_time = 1.8e9;
+        ASSERT_TRUE(g.save_island());
         g.shop_stock->last_stock_rotation = 1.7e9;
         before = PlayerState::of(g);
         eng::Task t = g.save_game();

@@ -1,0 +1,38 @@
+#include "game/island/prop_sprite.h"
+
+#include <cmath>
+
+#include "engine/render/painter.h"
+#include "game/catalog/catalog_art.h"
+#include "game/catalog/item_resource.h"
+#include "game/island/prop.h"
+
+void PropSprite::_draw(eng::Painter& p) {
+    if (!owner_ || !owner_->resource) return;
+    const eng::Vec2 size = owner_->get_sprite_size();
+    const eng::Rect2 box(-size.x * 0.5f, -size.y, size.x, size.y);
+    // A soft shadow under the feet grounds the object on the grass.
+    p.ellipse({0, -2}, {size.x * 0.36f, size.x * 0.09f}, eng::Color(0.12f, 0.2f, 0.1f, 0.18f));
+    const OutlineMaterial& m = owner_->material;
+    if (m.outline_shader && m.enabled) {
+        // Brightened copies around the picture draw it as a white rim.
+        const float t = float(m.line_thickness);
+        const eng::Color rim(8, 8, 8, 0.95f);
+        for (int i = 0; i < 8; ++i) {
+            float a = eng::PI * 0.25f * float(i);
+            eng::Rect2 b = box;
+            b.position += eng::Vec2{std::cos(a), std::sin(a)} * t;
+            CatalogArt::draw_item(p, *owner_->resource, b, false, rim);
+        }
+    }
+    CatalogArt::draw_item(p, *owner_->resource, box);
+}
+
+void PopSprite::_draw(eng::Painter& p) {
+    const eng::Color puff(1, 1, 1, 0.85f);
+    p.circle({0, 0}, radius * 0.55f, puff);
+    for (int i = 0; i < 6; ++i) {
+        float a = eng::PI / 3 * float(i);
+        p.circle(eng::Vec2{std::cos(a), std::sin(a)} * radius * 0.6f, radius * 0.32f, puff);
+    }
+}
