@@ -103,6 +103,9 @@ public:
     void _on_drag_item_start(Prop* item, eng::Vec2 screen_position);
     eng::Task _on_drag_item_release();
     void _on_flip_prop(Prop* prop);
+    // A new world object for a catalogue record (a structure, an item or a plant), not yet
+    // on the island.
+    Prop* make_object(const std::shared_ptr<Item_Resource>& record) const;
 
     eng::Signal<> tut_dango_loaded;
     eng::Signal<> plants_loaded;
@@ -117,7 +120,6 @@ private:
     eng::Task load_on_main_loop(LoadingScreen* caller);
     eng::Task add_tutorial_plants();
     eng::Task start_sequence();
-    Prop* make_object(const std::shared_ptr<Item_Resource>& record) const;
     bool counts_seats(const Prop* object) const;
 
     const IslandData& data_;
