@@ -3,6 +3,8 @@
 #include <cmath>
 
 #include "engine/render/painter.h"
+#include "engine/render/picture_canvas.h"
+#include "engine/render/renderer.h"
 
 namespace {
 
@@ -80,7 +82,6 @@ IslandGround::IslandGround(const IslandData& data) : eng::Node2D("Ground"), data
     if (!data_.coast.empty()) centre_ = centre_ / float(data_.coast.size());
     if (data_.coast.size() >= 3) {
         sand_edge_ = offset_outline(data_.coast, data_.sand_width);
-        foam_edge_ = offset_outline(data_.coast, data_.sand_width + 14);
         shallows_edge_ = offset_outline(data_.coast, data_.sand_width + data_.shallows_width);
     }
     // Grass tufts and flowers on free cells, away from the pond.
@@ -95,21 +96,18 @@ IslandGround::IslandGround(const IslandData& data) : eng::Node2D("Ground"), data
 
 void IslandGround::_process(double dt) { time_ += dt; }
 
-void IslandGround::_draw(eng::Painter& p) {
+void IslandGround::bake(eng::Painter& p) const {
     const eng::ViewLimits& l = data_.view_limits;
     // The sea, darker towards the horizon.
     {
-        float m = 2600;
-        Vec2 a{l.left - m, l.top - m}, b{l.right + m, l.bottom + m};
+        Vec2 a{l.left, l.top}, b{l.right, l.bottom};
         p.triangles({a, {b.x, a.y}, b, a, b, {a.x, b.y}}, {SEA_DEEP, SEA_DEEP, SEA, SEA_DEEP, SEA, SEA});
     }
     if (data_.coast.size() < 3) return;
-    // Shallows fading into the sea, and a foam line that breathes with the waves.
+    // Shallows fading into the sea, and the foam line at the water's edge.
     band(p, sand_edge_, shallows_edge_, SHALLOW, SEA.with_alpha(0.0f));
-    float wave = float(std::sin(time_ * 1.3)) * 0.5f + 0.5f;
-    std::vector<Vec2> foam_in = offset_outline(data_.coast, data_.sand_width + 4 + wave * 6);
-    std::vector<Vec2> foam_out = offset_outline(data_.coast, data_.sand_width + 16 + wave * 10);
-    band(p, foam_in, foam_out, Color(1, 1, 1, 0.75f), Color(1, 1, 1, 0.0f));
+    band(p, offset_outline(data_.coast, data_.sand_width + 4), offset_outline(data_.coast, data_.sand_width + 22),
+         Color(1, 1, 1, 0.7f), Color(1, 1, 1, 0.0f));
     // Sand, wetter at the water's edge.
     fan(p, centre_, sand_edge_, SAND);
     band(p, offset_outline(data_.coast, data_.sand_width * 0.55f), sand_edge_, SAND, SAND_WET);
@@ -122,6 +120,43 @@ void IslandGround::_draw(eng::Painter& p) {
     p.ellipse({520, -260}, {420, 200}, MEADOW.with_alpha(0.4f));
     p.ellipse({700, 420}, {300, 150}, MEADOW.with_alpha(0.35f));
     p.ellipse({-820, 380}, {260, 140}, MEADOW.with_alpha(0.35f));
+    // The pond's stone rim and water.
+    Vec2 pc = data_.pond_center, pr = data_.pond_radii;
+    p.ellipse(pc + Vec2{0, 6}, pr + Vec2{16, 14}, Color::rgb8(168, 170, 160));
+    p.ellipse(pc, pr + Vec2{8, 6}, Color::rgb8(196, 198, 186));
+    p.ellipse(pc, pr, Color::rgb8(96, 176, 214));
+    p.ellipse(pc + Vec2{0, 8}, pr * 0.8f, Color::rgb8(84, 160, 204));
+}
+
+void IslandGround::_draw(eng::Painter& p) {
+    const eng::ViewLimits& l = data_.view_limits;
+    const eng::Rect2 area(l.left, l.top, l.right - l.left, l.bottom - l.top);
+    // The still ground is drawn once into a picture (many long thin shapes cost too much to
+    // fill every frame on the software renderer); what moves is drawn live above it.
+    if (!baked_ && !bake_failed_) {
+        int w = int(area.size.x * BAKE_SCALE), h = int(area.size.y * BAKE_SCALE);
+        eng::PictureCanvas canvas(w, h, 1);
+        if (canvas.ok()) {
+            eng::Painter& cp = canvas.begin();
+            cp.set_transform(eng::Transform2D::make({-l.left * BAKE_SCALE, -l.top * BAKE_SCALE}, 0, {BAKE_SCALE, BAKE_SCALE}));
+            bake(cp);
+            baked_ = p.renderer().create_texture(canvas.finish());
+        }
+        bake_failed_ = !baked_;
+    }
+    if (baked_) {
+        p.texture_rect(*baked_, area);
+    } else {
+        bake(p);
+    }
+    if (data_.coast.size() < 3) return;
+    // Glints drifting on the shallows.
+    for (std::size_t i = 0; i < shallows_edge_.size(); i += 6) {
+        float phase = float(time_ * 0.8) + float(i) * 0.37f;
+        float a = 0.5f + 0.5f * std::sin(phase);
+        Vec2 at = lerp(sand_edge_[i], shallows_edge_[i], 0.45f + 0.2f * std::sin(phase * 0.5f));
+        p.ellipse(at, {9 + 5 * a, 2.5f}, Color(1, 1, 1, 0.55f * a));
+    }
     // Tufts and flowers.
     for (const Tuft& t : tufts_) {
         float s = t.size;
@@ -147,12 +182,8 @@ void IslandGround::_draw(eng::Painter& p) {
                 break;
         }
     }
-    // The pond: a stone rim, water, a glint and two lily pads.
+    // The pond's glint and lily pads.
     Vec2 pc = data_.pond_center, pr = data_.pond_radii;
-    p.ellipse(pc + Vec2{0, 6}, pr + Vec2{16, 14}, Color::rgb8(168, 170, 160));
-    p.ellipse(pc, pr + Vec2{8, 6}, Color::rgb8(196, 198, 186));
-    p.ellipse(pc, pr, Color::rgb8(96, 176, 214));
-    p.ellipse(pc + Vec2{0, 8}, pr * 0.8f, Color::rgb8(84, 160, 204));
     p.ellipse(pc + Vec2{-pr.x * 0.35f, -pr.y * 0.4f}, {pr.x * 0.22f, pr.y * 0.1f}, Color(1, 1, 1, 0.45f));
     for (Vec2 o : {Vec2{0.35f, 0.15f}, Vec2{-0.2f, 0.35f}}) {
         Vec2 at = pc + Vec2{pr.x * o.x, pr.y * o.y};

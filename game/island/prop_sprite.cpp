@@ -1,5 +1,6 @@
 #include "game/island/prop_sprite.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/render/painter.h"
@@ -10,9 +11,11 @@
 void PropSprite::_draw(eng::Painter& p) {
     if (!owner_ || !owner_->resource) return;
     const eng::Vec2 size = owner_->get_sprite_size();
-    const eng::Rect2 box(-size.x * 0.5f, -size.y, size.x, size.y);
+    // The picture stands on the object's feet.
+    const float side = std::min(size.x, size.y);
+    const eng::Rect2 box(-side * 0.5f, -side, side, side);
     // A soft shadow under the feet grounds the object on the grass.
-    p.ellipse({0, -2}, {size.x * 0.36f, size.x * 0.09f}, eng::Color(0.12f, 0.2f, 0.1f, 0.18f));
+    p.ellipse({0, -side * 0.07f}, {side * 0.34f, side * 0.085f}, eng::Color(0.12f, 0.2f, 0.1f, 0.18f));
     const OutlineMaterial& m = owner_->material;
     if (m.outline_shader && m.enabled) {
         // Brightened copies around the picture draw it as a white rim.

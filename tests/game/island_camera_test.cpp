@@ -199,3 +199,16 @@ TEST(WorldCamera, DraggingTheEmptyWorldPans) {
     EXPECT_FALSE(cam.camera_dragging_is_active());
     EXPECT_GT(cam.position().x, start.x + 200);  // moved against the drag
 }
+
+TEST(WorldCamera, TheWheelOverTheWorldZooms) {
+    IslandGame t;
+    Camera2d& cam = t.camera();
+    t.seconds(0.2);
+    float z = cam.target_zoom;
+    eng::InputEvent e;
+    e.type = eng::InputType::WHEEL;
+    e.wheel = {0, -1};
+    e.position = t.tree().visible_size() * 0.5f;
+    t.tree().dispatch_input(e);
+    EXPECT_GT(cam.target_zoom, z);
+}

@@ -1,0 +1,196 @@
+// Writes a save folder with placed items, structures and plants at free cells of the island,
+// for tests, screenshots and the benchmark. It starts the game itself, headless and without
+// drawing, places catalogue objects through the island's own grid and writes the records with
+// the game's own saves, so the folder is always one the game accepts.
+//   make_save --out DIR [--items N] [--structures N] [--plants N] [--seed S] [--data DIR]
+// Start the game on it with: pome_lune --user-dir DIR
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/core/log.h"
+#include "engine/input/input_map.h"
+#include "engine/io/files.h"
+#include "engine/io/record.h"
+#include "engine/platform/clock.h"
+#include "engine/platform/os.h"
+#include "engine/platform/rng.h"
+#include "engine/scene/scene_tree.h"
+#include "game/catalog/item_resource.h"
+#include "game/game_world.h"
+#include "game/interactables/structure.h"
+#include "game/island/island.h"
+#include "game/island/prop.h"
+#include "game/island/tile_map.h"
+#include "game/state/inert_analytics.h"
+#include "game/state/loading_screen.h"
+#include "game/state/settings.h"
+
+namespace {
+
+struct Options {
+    std::string out;
+    int items = 120;
+    int structures = 10;
+    int plants = 30;
+    std::uint64_t seed = 7;
+    std::string data_dir;
+};
+
+const char* USAGE =
+    "Usage: make_save --out DIR [options]\n"
+    "  --out DIR         the user folder to write (its SaveData/ is replaced)\n"
+    "  --items N         placed items (default 120)\n"
+    "  --structures N    placed, finished structures (default 10)\n"
+    "  --plants N        placed plants (default 30)\n"
+    "  --seed S          random seed: which records and where (default 7)\n"
+    "  --data DIR        the game's data folder (default: the one the build was made from)\n"
+    "Start the game on it with: pome_lune --user-dir DIR\n";
+
+bool parse(int argc, char** argv, Options* o) {
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        if (a == "--help" || a == "-h" || i + 1 >= argc) return false;
+        std::string v = argv[++i];
+        char* end = nullptr;
+        long n = std::strtol(v.c_str(), &end, 10);
+        bool number = end && *end == 0 && n >= 0;
+        if (a == "--out") o->out = v;
+        else if (a == "--data") o->data_dir = v;
+        else if (!number) return false;
+        else if (a == "--items") o->items = int(n);
+        else if (a == "--structures") o->structures = int(n);
+        else if (a == "--plants") o->plants = int(n);
+        else if (a == "--seed") o->seed = std::uint64_t(n);
+        else return false;
+    }
+    return !o->out.empty();
+}
+
+// Steps the tree until `done` holds; false after `seconds` of wall time.
+bool run_until(eng::SceneTree& tree, eng::ManualClock& clock, const std::function<bool()>& done, double seconds) {
+    auto start = std::chrono::steady_clock::now();
+    while (!done()) {
+        clock.advance(1.0 / 60);
+        tree.iterate(1.0 / 60);
+        std::this_thread::yield();
+        if (std::chrono::steady_clock::now() - start > std::chrono::duration<double>(seconds)) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options o;
+    if (!parse(argc, argv, &o)) {
+        std::fputs(USAGE, stdout);
+        return argc > 1 && std::string(argv[1]) == "--help" ? 0 : 2;
+    }
+    if (o.out.back() != '/') o.out += '/';
+    eng::log_set_stdout(false);
+    std::string data_dir = o.data_dir.empty() ? find_data_dir() : o.data_dir + "/";
+    std::string err;
+    load_translations(data_dir, &err);
+    // A folder that starts as a player's second start: settings of this version, no questions.
+    Globals::remove_recursive(o.out + "SaveData");
+    eng::make_dirs(o.out + "SaveData");
+    Settings settings;
+    settings.version_string = Globals::version_string;
+    settings.build_string = Globals::build_string;
+    if (!eng::write_file_atomic(o.out + "SaveData/Settings.res", eng::record_to_text(settings), &err)) {
+        std::fprintf(stderr, "make_save: cannot write %s: %s\n", o.out.c_str(), err.c_str());
+        return 1;
+    }
+
+    eng::ManualClock clock(0);
+    clock.set_local(2026, 5, 1, 10, 0, 0);
+    eng::Rng rng(o.seed);
+    InertAnalytics analytics;
+    eng::InputMap::get().load_defaults();
+    int code = 0;
+    {
+        eng::SceneTree tree;
+        GameServices s;
+        s.clock = &clock;
+        s.rng = &rng;
+        s.user_dir = o.out;
+        s.data_dir = data_dir;
+        s.analytics = &analytics;
+        GameWorld world;
+        world.build(tree, s, "en_GB");
+        Globals& g = *world.globals;
+        Island& island = *world.island;
+        if (!run_until(tree, clock, [&] {
+                return world.loading_screen->finished() && g.is_load_stage_finished(Globals::DONE) &&
+                       !g.tutorial_mode() && island.is_load_stage_finished(Island::INITIALIZED);
+            }, 60)) {
+            std::fprintf(stderr, "make_save: the game did not finish starting\n");
+            return 1;
+        }
+        // Remove what a start may have put there, so the folder holds exactly what was asked.
+        for (eng::Node2D* group : {island.interactables_node, island.plants_node})
+            while (group->child_count() > 0) {
+                auto* p = dynamic_cast<Prop*>(group->child(0));
+                if (p) island.tiles->remove_from_tilemap(p);
+                eng::Node::free_now(group->child(0));
+            }
+        auto pick = [&](const std::vector<Globals::ItemPtr>& list, bool skip_tutorial_shop) -> Globals::ItemPtr {
+            for (int tries = 0; tries < 50; ++tries) {
+                auto r = list[size_t(rng.randi_range(0, std::int64_t(list.size()) - 1))];
+                if (skip_tutorial_shop && r->id == 20) continue;
+                return r;
+            }
+            return list.front();
+        };
+        struct Want {
+            const char* kind;
+            const std::vector<Globals::ItemPtr>* list;
+            int count;
+        } wants[] = {{"structure", &g.StructureResourceList, o.structures},
+                     {"item", &g.ItemResourceList, o.items},
+                     {"plant", &g.PlantResourceList, o.plants}};
+        int placed = 0, failed = 0;
+        int per_kind[3] = {0, 0, 0};
+        int kind_index = 0;
+        const double now = double(clock.unix_time());
+        for (const Want& w : wants) {
+            if (w.list->empty() && w.count > 0) {
+                std::fprintf(stderr, "make_save: the catalogue has no %s records\n", w.kind);
+                return 1;
+            }
+            for (int i = 0; i < w.count; ++i) {
+                Prop* p = island.make_object(pick(*w.list, true));
+                (p->is_plant() ? island.plants_node : island.interactables_node)->add_child(p);
+                if (rng.randi_range(0, 1) == 1) p->set_scale({-1, 1});
+                if (auto* st = dynamic_cast<Structure*>(p)) st->creation_time = now - 86400;
+                if (!island.tiles->drag_and_snap_random(p, island.island_origin, island.max_x, island.max_y, 200)) {
+                    ++failed;
+                    eng::Node::free_now(p);
+                    continue;
+                }
+                p->saved_position = p->global_position();
+                p->saved_orientation = p->scale().x;
+                ++placed;
+                ++per_kind[kind_index];
+            }
+            ++kind_index;
+        }
+        if (failed > 0) {
+            std::fprintf(stderr, "make_save: %d objects found no free cell (the island holds %d)\n", failed, placed);
+            code = 3;
+        }
+        if (!g.save_island()) {
+            std::fprintf(stderr, "make_save: the island save was not written\n");
+            return 1;
+        }
+        g.save_timestamp_now();
+        std::printf("make_save: %s: %d structures, %d items, %d plants placed\n", o.out.c_str(), per_kind[0],
+                    per_kind[1], per_kind[2]);
+    }
+    return code;
+}
