@@ -6,6 +6,7 @@
 #include <SDL_ttf.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -20,6 +21,21 @@
 namespace eng {
 namespace {
 App* g_app = nullptr;
+
+// Set by the signal handler; the frame loop turns it into a request to the tree.
+volatile std::sig_atomic_t g_terminate_signal = 0;
+
+extern "C" void on_terminate_signal(int sig) { g_terminate_signal = sig; }
+
+void catch_terminate_signals() {
+    struct sigaction sa {};
+    sa.sa_handler = on_terminate_signal;
+    sigemptyset(&sa.sa_mask);
+    // A second signal while the game saves ends it at once, the system's way.
+    sa.sa_flags = SA_RESETHAND | SA_RESTART;
+    sigaction(SIGTERM, &sa, nullptr);
+    sigaction(SIGINT, &sa, nullptr);
+}
 
 bool parse_size(const std::string& s, int* w, int* h) {
     auto x = s.find('x');
@@ -147,11 +163,20 @@ bool App::init(std::string* error) {
         *error = "Cannot create the user folder " + user_dir_;
         return false;
     }
+    // Before the log: a second copy must not even touch the first one's files.
+    std::string lock_error;
+    if (!user_dir_lock_.acquire(user_dir_ + "pome_lune.lock", &lock_error)) {
+        *error = lock_error == "already running"
+                     ? "the game is already running on the folder " + user_dir_ + " (close it first)"
+                     : lock_error;
+        return false;
+    }
     // One log per run in "logs/", the last few runs' kept beside it (problem reports send them).
     std::string logs = user_dir_ + "logs/";
     make_dirs(logs);
     rotate_log_files(logs, "pome_lune", 4);
     log_open_file(logs + "pome_lune.log");
+    catch_terminate_signals();
 
     if (!options_.clock_start.empty()) {
         LocalDateTime d;
@@ -169,6 +194,9 @@ bool App::init(std::string* error) {
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     }
+    // SDL would turn SIGTERM and SIGINT into a window close (the quit confirmation); they are
+    // the game's own: save and go.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_Init(SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
         *error = std::string("SDL could not start: ") + SDL_GetError();
         return false;
@@ -478,7 +506,17 @@ void App::run_script_step() {
     }
 }
 
+void App::deliver_terminate_request() {
+    if (terminate_delivered_) return;
+    terminate_delivered_ = true;
+    log_info(std::string("The system asks the game to end (") + (g_terminate_signal == SIGINT ? "SIGINT" : "SIGTERM") +
+             ")");
+    tree_->notify_all(NOTIFICATION_WM_TERMINATE_REQUEST);
+    if (auto_accept_quit_) tree_->quit(0);
+}
+
 void App::step_frame() {
+    if (g_terminate_signal) deliver_terminate_request();
     SDL_Event ev;
     while (SDL_PollEvent(&ev)) handle_sdl_event(ev);
     double dt = 1.0 / 60.0;
@@ -510,7 +548,9 @@ void App::step_frame() {
     game_time_ += dt;
     tree_->iterate(dt, painter_.get());
     ++frames_run_;
-    if (options_.max_frames > 0 && frames_run_ >= std::uint64_t(options_.max_frames)) tree_->quit(0);
+    // Without overwriting the code of a quit already asked for.
+    if (options_.max_frames > 0 && frames_run_ >= std::uint64_t(options_.max_frames) && !tree_->quit_requested())
+        tree_->quit(0);
 }
 
 int App::run() {
@@ -518,8 +558,9 @@ int App::run() {
         step_frame();
         if (!script_.empty() && script_done() && queued_script_input_.empty() && wait_frames_ == 0 &&
             wait_seconds_ <= 0 && wait_until_deadline_ < 0 && pending_screenshot_.empty()) {
-            // A script that ends without quitting leaves the game running only in a window.
-            if (options_.headless) tree_->quit(0);
+            // A script that ends without quitting leaves the game running only in a window; a
+            // script's own `quit CODE` keeps its code.
+            if (options_.headless && !tree_->quit_requested()) tree_->quit(0);
         }
     }
     int code = tree_->exit_code();

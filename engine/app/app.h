@@ -13,6 +13,7 @@
 #include "engine/app/script.h"
 #include "engine/platform/clock.h"
 #include "engine/platform/rng.h"
+#include "engine/platform/user_dir_lock.h"
 #include "engine/render/painter.h"
 #include "engine/render/renderer.h"
 #include "engine/render/text.h"
@@ -48,7 +49,8 @@ public:
     static App* current();
 
     // Starts SDL, the window (or headless surface), audio (dummy when no device), fonts and
-    // the tree. Returns false with a message when there is no display or no font.
+    // the tree. Returns false with a message when there is no display or no font, or when
+    // another copy of the program runs on the same user folder (it holds its lock).
     bool init(std::string* error);
     // Runs frames until the tree quits; returns its exit code (or 1 when a script failed).
     int run();
@@ -71,8 +73,11 @@ public:
     bool script_failed() const { return script_failed_; }
     bool script_done() const { return script_index_ >= script_.size(); }
 
-    // When off, a window close request only notifies the tree (the game asks first).
+    // When off, a window close request only notifies the tree (the game asks first), and so
+    // does SIGTERM or SIGINT (the game saves and goes); when on, both end the run at once.
     void set_auto_accept_quit(bool on) { auto_accept_quit_ = on; }
+    // Sends a caught SIGTERM or SIGINT to the tree (the frame loop does, each frame).
+    void deliver_terminate_request();
 
     // Feeds one SDL event to the tree (used by the loop and by tests).
     void handle_sdl_event(const SDL_Event& ev);
@@ -85,6 +90,8 @@ private:
     InputEvent to_canvas(InputEvent e) const;
 
     AppOptions options_;
+    UserDirLock user_dir_lock_;
+    bool terminate_delivered_ = false;
     Renderer renderer_;
     Fonts fonts_;
     std::unique_ptr<Painter> painter_;

@@ -2,6 +2,7 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -80,11 +81,28 @@ bool mismatch(std::string* why, const std::string& where, const FieldType& t, co
     return fail(why, where, "expected " + t.describe() + ", found " + found(v));
 }
 
-bool decode_fields(const std::vector<Node::SchemaField>& schema, const Value& in, Value* out, std::string* why,
-                   const std::string& where);
+bool pass_on(std::string* why, const std::string& reason) {
+    *why = reason;
+    return false;
+}
 
-// Checks `in` against `t` and gives its decoded form. `in` may already be decoded.
-bool decode(const FieldType& t, const Value& in, Value* out, std::string* why, const std::string& where) {
+// Where a tolerant decode notes what it replaced or dropped. Null: strict, the first wrong
+// value fails the whole decode.
+struct Notes {
+    std::vector<std::string> problems;
+    std::vector<std::string> missing;
+};
+
+bool decode_fields(const std::vector<Node::SchemaField>& schema, const Value& in, Value* out, std::string* why,
+                   const std::string& where, Notes* notes);
+
+bool integer_key(const std::string& key) { return parse_int(key).has_value(); }
+
+// Checks `in` against `t` and gives its decoded form. `in` may already be decoded. With
+// `notes`, what is wrong inside a list, a dictionary or a stored record is dropped or takes
+// its default there, and only a value that cannot stand at all fails.
+bool decode(const FieldType& t, const Value& in, Value* out, std::string* why, const std::string& where,
+            Notes* notes) {
     const Node& n = *t.node;
     switch (n.kind) {
         case Node::BOOL:
@@ -93,13 +111,22 @@ bool decode(const FieldType& t, const Value& in, Value* out, std::string* why, c
             return true;
         case Node::INT:
         case Node::REF: {
-            bool fits = (in.is_number_integer() && !in.is_number_unsigned()) ||
-                        (in.is_number_unsigned() && in.get<std::uint64_t>() <= std::uint64_t(INT64_MAX));
-            if (!fits) return mismatch(why, where, t, in);
-            auto v = in.get<std::int64_t>();
-            if (n.bounded && (v < n.min || v > n.max))
-                return fail(why, where, "expected " + t.describe() + ", found " + std::to_string(v));
-            *out = v;
+            bool integral = in.is_number_integer() || in.is_number_unsigned();
+            if (!integral) return mismatch(why, where, t, in);
+            bool fits;
+            if (in.is_number_unsigned()) {
+                std::uint64_t u = in.get<std::uint64_t>();
+                fits = n.max >= 0 && u <= std::uint64_t(n.max) && (n.min <= 0 || u >= std::uint64_t(n.min));
+            } else {
+                std::int64_t v = in.get<std::int64_t>();
+                fits = v >= n.min && v <= n.max;
+            }
+            if (!fits) {
+                std::string v = in.is_number_unsigned() ? std::to_string(in.get<std::uint64_t>())
+                                                        : std::to_string(in.get<std::int64_t>());
+                return fail(why, where, "expected " + t.describe() + ", found " + v + ", out of range");
+            }
+            *out = in.get<std::int64_t>();
             return true;
         }
         case Node::REAL:
@@ -113,7 +140,7 @@ bool decode(const FieldType& t, const Value& in, Value* out, std::string* why, c
                 if (s == "inf") *out = inf;
                 else if (s == "-inf") *out = -inf;
                 else if (s == "nan") *out = std::numeric_limits<double>::quiet_NaN();
-                else return fail(why, where, "expected a number, found the text \"" + s + "\"");
+                else return fail(why, where, "expected a number, found a text");
                 return true;
             }
             return mismatch(why, where, t, in);
@@ -137,11 +164,19 @@ bool decode(const FieldType& t, const Value& in, Value* out, std::string* why, c
         }
         case Node::LIST: {
             if (!in.is_array()) return mismatch(why, where, t, in);
+            // Entries that may be none are emptied, so the later ones keep their places.
+            bool keeps_places = n.inner.node->kind == Node::NULLABLE;
             Value list = Value::array();
             for (std::size_t i = 0; i < in.size(); ++i) {
                 Value item;
-                if (!decode(n.inner, in[i], &item, why, where + "[" + std::to_string(i) + "]")) return false;
-                list.push_back(std::move(item));
+                std::string w;
+                if (decode(n.inner, in[i], &item, &w, where + "[" + std::to_string(i) + "]", notes)) {
+                    list.push_back(std::move(item));
+                    continue;
+                }
+                if (!notes) return pass_on(why, w);
+                notes->problems.push_back(w + (keeps_places ? "; the entry is left empty" : "; the entry is dropped"));
+                if (keeps_places) list.push_back(nullptr);
             }
             *out = std::move(list);
             return true;
@@ -152,36 +187,52 @@ bool decode(const FieldType& t, const Value& in, Value* out, std::string* why, c
             for (auto it = in.begin(); it != in.end(); ++it) {
                 const std::string& key = it.key();
                 std::string at = where + "[\"" + key + "\"]";
-                if (n.integer_keys) {
-                    std::int64_t k = 0;
-                    auto r = std::from_chars(key.data(), key.data() + key.size(), k);
-                    if (key.empty() || r.ec != std::errc() || r.ptr != key.data() + key.size())
-                        return fail(why, at, "expected an integer key");
-                }
+                std::string w;
                 Value item;
-                if (!decode(n.inner, it.value(), &item, why, at)) return false;
-                dict[key] = std::move(item);
+                bool ok = true;
+                if (n.integer_keys && !integer_key(key)) {
+                    ok = false;
+                    w = at + ": expected a 32-bit integer key";
+                } else {
+                    ok = decode(n.inner, it.value(), &item, &w, at, notes);
+                }
+                if (ok) {
+                    dict[key] = std::move(item);
+                    continue;
+                }
+                if (!notes) return pass_on(why, w);
+                notes->problems.push_back(w + "; the entry is dropped");
             }
             *out = std::move(dict);
             return true;
         }
         case Node::ENTRY: {
             if (!in.is_object()) return mismatch(why, where, t, in);
+            // What goes wrong inside counts only if the entry as a whole stands.
+            Notes inner;
+            Notes* inner_notes = notes ? &inner : nullptr;
             Value entry = Value::object();
             for (const auto& [key, type] : n.keys) {
                 std::string at = where + "[\"" + key + "\"]";
                 auto it = in.find(key);
                 if (it == in.end()) return fail(why, at, "missing");
                 Value item;
-                if (!decode(type, *it, &item, why, at)) return false;
+                if (!decode(type, *it, &item, why, at, inner_notes)) return false;
                 entry[key] = std::move(item);
             }
             for (const auto& [key, type] : n.optional_keys) {
                 auto it = in.find(key);
                 if (it == in.end()) continue;
                 Value item;
-                if (!decode(type, *it, &item, why, where + "[\"" + key + "\"]")) return false;
+                if (!decode(type, *it, &item, why, where + "[\"" + key + "\"]", inner_notes)) return false;
                 entry[key] = std::move(item);
+            }
+            // Keys of a newer version stay, as they were.
+            for (auto it = in.begin(); it != in.end(); ++it)
+                if (!entry.contains(it.key())) entry[it.key()] = it.value();
+            if (notes) {
+                for (auto& p : inner.problems) notes->problems.push_back(std::move(p));
+                for (auto& m : inner.missing) notes->missing.push_back(std::move(m));
             }
             *out = std::move(entry);
             return true;
@@ -191,16 +242,17 @@ bool decode(const FieldType& t, const Value& in, Value* out, std::string* why, c
                 *out = nullptr;
                 return true;
             }
-            return decode(n.inner, in, out, why, where);
+            return decode(n.inner, in, out, why, where, notes);
         case Node::RECORD:
             if (!in.is_object()) return mismatch(why, where, t, in);
-            return decode_fields(n.schema, in, out, why, where);
+            return decode_fields(n.schema, in, out, why, where, notes);
     }
     return fail(why, where, "unknown field type");
 }
 
+// Every declared field of `in`, decoded; then the fields it does not declare, as they are.
 bool decode_fields(const std::vector<Node::SchemaField>& schema, const Value& in, Value* out, std::string* why,
-                   const std::string& where) {
+                   const std::string& where, Notes* notes) {
     Value fields = Value::object();
     for (const auto& f : schema) {
         std::string at = where.empty() ? "field \"" + f.name + "\"" : where + "." + f.name;
@@ -208,13 +260,44 @@ bool decode_fields(const std::vector<Node::SchemaField>& schema, const Value& in
         Value v;
         if (it == in.end()) {
             v = *f.fallback;
-        } else if (!decode(f.type, *it, &v, why, at)) {
-            return false;
+            if (notes) notes->missing.push_back(at);
+        } else {
+            std::string w;
+            if (!decode(f.type, *it, &v, &w, at, notes)) {
+                if (!notes) return pass_on(why, w);
+                notes->problems.push_back(w + "; it takes its default");
+                v = *f.fallback;
+            }
         }
         fields[f.name] = std::move(v);
     }
+    for (auto it = in.begin(); it != in.end(); ++it)
+        if (!fields.contains(it.key())) fields[it.key()] = it.value();
     *out = std::move(fields);
     return true;
+}
+
+// Deepest nesting of brackets in a JSON text, strings skipped; stops counting past `limit`.
+int nesting_depth(std::string_view text, int limit) {
+    int depth = 0, deepest = 0;
+    bool in_string = false, escaped = false;
+    for (char c : text) {
+        if (in_string) {
+            if (escaped) escaped = false;
+            else if (c == '\\') escaped = true;
+            else if (c == '"') in_string = false;
+            continue;
+        }
+        if (c == '"') {
+            in_string = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > deepest) deepest = depth;
+            if (deepest > limit) return deepest;
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return deepest;
 }
 
 // The text-safe form of a decoded value. A value that does not fit its type is written as
@@ -260,6 +343,9 @@ Value encode(const FieldType& t, const Value& v) {
             Value out = Value::object();
             for (const auto& f : n.schema)
                 if (auto it = v.find(f.name); it != v.end()) out[f.name] = encode(f.type, *it);
+            // Fields it does not declare were kept as they were read.
+            for (auto it = v.begin(); it != v.end(); ++it)
+                if (!out.contains(it.key())) out[it.key()] = it.value();
             return out;
         }
         default:
@@ -282,27 +368,26 @@ std::string strip_json_prefix(std::string what) {
     return what;
 }
 
-bool write_straight(const std::string& path, const std::vector<std::uint8_t>& bytes, std::string* error) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (!out) {
-        if (error) *error = "cannot create " + path + ": " + std::strerror(errno);
-        return false;
-    }
-    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-    out.flush();
-    if (!out) {
-        if (error) *error = "cannot write " + path;
-        return false;
-    }
-    return true;
-}
-
 }  // namespace
 
 // --- field types -----------------------------------------------------------------------------
 
 FieldType FieldType::boolean() { return simple(Node::BOOL); }
-FieldType FieldType::integer() { return simple(Node::INT); }
+FieldType FieldType::integer() {
+    Node n;
+    n.kind = Node::INT;
+    n.min = std::numeric_limits<std::int32_t>::min();
+    n.max = std::numeric_limits<std::int32_t>::max();
+    return make(std::move(n));
+}
+FieldType FieldType::integer64() {
+    Node n;
+    n.kind = Node::INT;
+    n.min = std::numeric_limits<std::int64_t>::min();
+    n.max = std::numeric_limits<std::int64_t>::max();
+    return make(std::move(n));
+}
+
 FieldType FieldType::integer(std::int64_t min, std::int64_t max) {
     Node n;
     n.kind = Node::INT;
@@ -319,6 +404,8 @@ FieldType FieldType::image() { return simple(Node::IMAGE); }
 FieldType FieldType::ref(const std::string& catalogue) {
     Node n;
     n.kind = Node::REF;
+    n.min = std::numeric_limits<std::int32_t>::min();
+    n.max = std::numeric_limits<std::int32_t>::max();
     n.name = catalogue;
     return make(std::move(n));
 }
@@ -391,6 +478,14 @@ std::string FieldType::describe() const {
     return "?";
 }
 
+std::vector<std::string> FieldType::key_names() const {
+    std::vector<std::string> out;
+    if (node->kind != Node::ENTRY) return out;
+    for (const auto& [k, t] : node->keys) out.push_back(k);
+    for (const auto& [k, t] : node->optional_keys) out.push_back(k);
+    return out;
+}
+
 // --- fields ------------------------------------------------------------------------------------
 
 RecordFields::RecordFields() = default;
@@ -402,26 +497,57 @@ std::shared_ptr<const Value> RecordFields::make_value(const Value& v) { return s
 
 // --- records -----------------------------------------------------------------------------------
 
+void Record::set_kept_fields(const Value& fields) {
+    if (!fields.is_object() || fields.empty())
+        kept_fields_.reset();
+    else
+        kept_fields_ = std::make_shared<const Value>(fields);
+}
+
+std::optional<int> parse_int(std::string_view text) {
+    int v = 0;
+    auto r = std::from_chars(text.data(), text.data() + text.size(), v);
+    if (text.empty() || r.ec != std::errc() || r.ptr != text.data() + text.size()) return std::nullopt;
+    return v;
+}
+
 Value record_to_value(const Record& record) {
     RecordFields fields;
     record.declare_fields(fields);
     Value out = Value::object();
     for (const auto& f : fields.fields()) out[f.name] = f.get(record);
+    if (const Value* kept = record.kept_fields())
+        for (auto it = kept->begin(); it != kept->end(); ++it)
+            if (!out.contains(it.key())) out[it.key()] = it.value();
     return out;
 }
 
 bool record_from_value(Record& record, const Value& value, const std::string& source, RecordError* error) {
-    auto failed = [&](std::string reason) {
-        if (error) *error = RecordError{source, std::move(reason)};
+    RecordError local;
+    RecordError& e = error ? *error : local;
+    e = RecordError{source, {}, {}, {}, {}};
+    if (!value.is_object()) {
+        e.reason = "expected the fields of a " + record.record_type() + " record, found " + found(value);
         return false;
-    };
-    if (!value.is_object()) return failed("expected the fields of a " + record.record_type() + " record, found " + found(value));
+    }
     RecordFields fields;
     record.declare_fields(fields);
+    auto schema = schema_of(fields);
     Value decoded;
     std::string why;
-    if (!decode_fields(schema_of(fields), value, &decoded, &why, "")) return failed(why);
+    Notes notes;
+    decode_fields(schema, value, &decoded, &why, "", &notes);
     for (const auto& f : fields.fields()) f.set(record, decoded[f.name]);
+    Value kept = Value::object();
+    for (auto it = value.begin(); it != value.end(); ++it) {
+        bool declared = std::any_of(schema.begin(), schema.end(), [&](const auto& f) { return f.name == it.key(); });
+        if (declared) continue;
+        kept[it.key()] = it.value();
+        e.unknown.push_back("field \"" + it.key() + "\"");
+    }
+    record.set_kept_fields(kept);
+    e.problems = std::move(notes.problems);
+    e.missing = std::move(notes.missing);
     return true;
 }
 
@@ -430,6 +556,9 @@ std::string record_to_text(const Record& record) {
     record.declare_fields(fields);
     Value body = Value::object();
     for (const auto& f : fields.fields()) body[f.name] = encode(f.type, f.get(record));
+    if (const Value* kept = record.kept_fields())
+        for (auto it = kept->begin(); it != kept->end(); ++it)
+            if (!body.contains(it.key())) body[it.key()] = it.value();
     Value file = Value::object();
     file["record"] = record.record_type();
     file["fields"] = std::move(body);
@@ -438,20 +567,22 @@ std::string record_to_text(const Record& record) {
 
 bool record_from_text(Record& record, std::string_view text, const std::string& source, RecordError* error) {
     auto failed = [&](std::string reason) {
-        if (error) *error = RecordError{source, std::move(reason)};
+        if (error) *error = RecordError{source, std::move(reason), {}, {}, {}};
         return false;
     };
+    if (nesting_depth(text, MAX_RECORD_DEPTH) > MAX_RECORD_DEPTH)
+        return failed("does not parse: nested deeper than " + std::to_string(MAX_RECORD_DEPTH) + " levels");
     Value file;
     try {
         file = Value::parse(text.begin(), text.end());
-    } catch (const Value::exception& e) {
+    } catch (const std::exception& e) {
         return failed("does not parse: " + strip_json_prefix(e.what()));
     }
     if (!file.is_object() || !file.contains("fields"))
         return failed("not a record file (no \"fields\")");
     if (auto it = file.find("record"); it != file.end() && *it != record.record_type())
-        return failed("holds a " + (it->is_string() ? it->get<std::string>() : it->dump()) + " record, not " +
-                      record.record_type());
+        return failed(it->is_string() ? "holds a " + it->get<std::string>() + " record, not " + record.record_type()
+                                      : "names no record type (" + found(*it) + "), not " + record.record_type());
     return record_from_value(record, file["fields"], source, error);
 }
 
@@ -466,7 +597,7 @@ bool record_from_bytes(Record& record, const std::vector<std::uint8_t>& bytes, c
     if (is_compressed(bytes)) {
         std::string text, why;
         if (!decompress_bytes(bytes, &text, &why)) {
-            if (error) *error = RecordError{source, why};
+            if (error) *error = RecordError{source, why, {}, {}, {}};
             return false;
         }
         return record_from_text(record, text, source, error);
@@ -478,15 +609,15 @@ bool record_from_bytes(Record& record, const std::vector<std::uint8_t>& bytes, c
 bool write_record_file(const Record& record, const std::string& path, const RecordWriteOptions& options,
                        std::string* error) {
     auto bytes = record_to_bytes(record, options.compress);
-    if (options.temp_suffix.empty()) return write_straight(path, bytes, error);
+    if (options.temp_suffix.empty()) return write_file_straight(path, bytes, error);
     return write_file_atomic(path, bytes, error, options.temp_suffix);
 }
 
-bool read_record_file(Record& record, const std::string& path, RecordError* error) {
+bool read_record_file(Record& record, const std::string& path, RecordError* error, std::size_t max_size) {
     std::string why;
-    auto bytes = read_file_bytes(path, &why);
+    auto bytes = read_file_bytes(path, &why, max_size);
     if (!bytes) {
-        if (error) *error = RecordError{path, why};
+        if (error) *error = RecordError{path, why, {}, {}, {}};
         return false;
     }
     return record_from_bytes(record, *bytes, path, error);
@@ -518,7 +649,9 @@ bool decompress_bytes(const std::vector<std::uint8_t>& bytes, std::string* out, 
     }
     std::uint32_t size = 0;
     for (int i = 0; i < 4; ++i) size |= std::uint32_t(bytes[4 + size_t(i)]) << (8 * i);
-    if (size > MAX_UNCOMPRESSED) {
+    // zlib packs at most about 1030 to 1; a header that claims more is damaged, and is not
+    // allowed to make us reserve that much.
+    if (size > MAX_UNCOMPRESSED || std::uint64_t(size) > std::uint64_t(bytes.size()) * 1100 + 64) {
         *error = "compressed record claims " + std::to_string(size) + " bytes";
         return false;
     }

@@ -3,14 +3,22 @@
 // type, a default and how to read and assign the field. That declaration is the format:
 // a JSON text {"record": <type name>, "fields": {...}} that a person can read.
 //
-// - A field missing from a file takes its declared default.
+// - A field missing from a file takes its declared default (and is noted as missing).
 // - Infinity is written as "inf" ("-inf", "nan"); none is null where the type allows it.
 // - Catalogue records are written as their integer id, never as a path; the record
 //   resolves the id itself.
 // - Images are PNG bytes, written as base64 text.
 // - A file may be compressed (zlib); reading tells the two apart by itself.
-// - A file that does not parse, or whose fields have the wrong types, is a failed load that
-//   names the file and the reason; the record is then left exactly as it was.
+// - Reading keeps whatever reads correctly. A field whose value is wrong takes its default; a
+//   wrong entry of a list is dropped (emptied, when the list's entries may be none, so later
+//   entries keep their places); a wrong entry of a dictionary is dropped. Each is noted as a
+//   problem naming the field and the reason. Fields and entry keys the record does not know
+//   are kept as they are and written back unchanged.
+// - A file that does not parse (or nests deeper than MAX_RECORD_DEPTH, or holds another
+//   record type) is a failed load that names the file and the reason; the record is then left
+//   exactly as it was.
+// - Integers are 32-bit unless declared 64-bit: a bigger number is a wrong value, never a
+//   truncated one.
 //
 // Field values travel as eng::Value (JSON values), decoded: a real is a double (infinity
 // included), an image is a binary value holding PNG bytes.
@@ -18,6 +26,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <string_view>
@@ -34,7 +43,10 @@ class Record;
 class FieldType {
 public:
     static FieldType boolean();
+    // A 32-bit integer.
     static FieldType integer();
+    // A 64-bit integer (unix times in milliseconds and such).
+    static FieldType integer64();
     // An integer from min to max (an enumeration's values, say).
     static FieldType integer(std::int64_t min, std::int64_t max);
     // A number; infinity and NaN are allowed.
@@ -45,9 +57,9 @@ public:
     // A record of a catalogue (named for messages) by its integer id.
     static FieldType ref(const std::string& catalogue);
     static FieldType list(const FieldType& element);
-    // Text keys; with `integer_keys` every key must be an integer written as text.
+    // Text keys; with `integer_keys` every key must be a 32-bit integer written as text.
     static FieldType dict(const FieldType& value, bool integer_keys = false);
-    // A dictionary with exactly these keys (extra keys are ignored, a missing one fails).
+    // A dictionary with these keys (a missing one fails; keys it does not know are kept).
     static FieldType entry(std::vector<std::pair<std::string, FieldType>> keys);
     // The same, plus keys that may be missing (checked when present).
     static FieldType entry(std::vector<std::pair<std::string, FieldType>> keys,
@@ -64,6 +76,8 @@ public:
 
     // "an integer", "a list of ...": for messages.
     std::string describe() const;
+    // The keys an entry declares (required, then optional); none for other types.
+    std::vector<std::string> key_names() const;
 
     struct Node;
     std::shared_ptr<const Node> node;
@@ -114,18 +128,40 @@ public:
     // Type name written into the file; a file naming another type is a failed load.
     virtual std::string record_type() const = 0;
     virtual void declare_fields(RecordFields& fields) const = 0;
+
+    // Fields read from a file that this record does not declare, in file order; written back
+    // after the declared ones. Null when there are none.
+    const Value* kept_fields() const { return kept_fields_.get(); }
+    void set_kept_fields(const Value& fields);
+    void clear_kept_fields() { kept_fields_.reset(); }
+
+private:
+    std::shared_ptr<const Value> kept_fields_;
 };
+
+// Deeper files do not parse: reading, copying and dumping them would recurse that deep.
+constexpr int MAX_RECORD_DEPTH = 64;
 
 struct RecordError {
     std::string source;  // the file (or document) read
-    std::string reason;
+    std::string reason;  // why it did not load at all
+    // A load that succeeded may still have found these (each names the field):
+    std::vector<std::string> problems;  // wrong values, replaced by defaults or dropped
+    std::vector<std::string> missing;   // fields absent from the file, which took their defaults
+    std::vector<std::string> unknown;   // fields it does not declare, kept as they are
     std::string message() const { return source + ": " + reason; }
+    bool damaged() const { return !problems.empty(); }
 };
+
+// A whole decimal 32-bit integer ("12", "-3"); none for anything else (a sign alone, spaces,
+// a number out of range).
+std::optional<int> parse_int(std::string_view text);
 
 // The record's fields as decoded values, in declared order.
 Value record_to_value(const Record& record);
-// Checks every field first; assigns them (through their setters, in declared order) only
-// when all of them are good. `value` may be decoded or as read from a file.
+// Assigns every declared field (through its setter, in declared order) from `value`, decoded
+// or as read from a file: what reads correctly, else the field's default (see the problems).
+// False, with the record untouched, only when `value` holds no fields at all.
 bool record_from_value(Record& record, const Value& value, const std::string& source, RecordError* error);
 
 // The file text of a record.
@@ -145,7 +181,9 @@ bool record_from_bytes(Record& record, const std::vector<std::uint8_t>& bytes, c
 
 bool write_record_file(const Record& record, const std::string& path, const RecordWriteOptions& options = {},
                        std::string* error = nullptr);
-bool read_record_file(Record& record, const std::string& path, RecordError* error);
+// Reads a regular file of at most `max_size` bytes (files.h) into the record.
+bool read_record_file(Record& record, const std::string& path, RecordError* error,
+                      std::size_t max_size = std::size_t(256) << 20);
 
 // zlib with a small header; decompress fails on anything it did not make.
 std::vector<std::uint8_t> compress_bytes(std::string_view data);

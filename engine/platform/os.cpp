@@ -103,11 +103,6 @@ std::string device_model() {
 
 void set_url_handler(std::function<bool(const std::string&)> handler) { url_handler() = std::move(handler); }
 
-bool make_dirs(const std::string& path) {
-    std::error_code ec;
-    std::filesystem::create_directories(path, ec);
-    return std::filesystem::is_directory(path, ec);
-}
 
 namespace {
 bool g_pointer_visible = true;

@@ -26,7 +26,8 @@ bool open_mail_link(const std::string& address, const std::string& body);
 std::string os_name();
 std::string device_model();
 
-// Creates a folder and its parents; true when it exists afterwards.
+// Creates a folder and its parents, each synced into its parent so it survives a power cut
+// (defined with the file helpers, engine/io/files.cpp); true when it exists afterwards.
 bool make_dirs(const std::string& path);
 
 // Shows or hides the system mouse pointer (the game draws its own hand). Nothing without video.

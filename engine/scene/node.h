@@ -32,6 +32,8 @@ enum NotificationId : int {
     NOTIFICATION_VISIBILITY_CHANGED = 1009,
     // The tree is about to be destroyed: join worker threads now, while every node still exists.
     NOTIFICATION_SHUTDOWN = 1010,
+    // The system ends the program (SIGTERM, SIGINT): save and go, without asking anyone.
+    NOTIFICATION_WM_TERMINATE_REQUEST = 1011,
 };
 
 class Node : public Object {

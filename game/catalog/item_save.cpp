@@ -1,5 +1,7 @@
 #include "game/catalog/item_save.h"
 
+#include <cstdint>
+#include <limits>
 #include <nlohmann/json.hpp>
 
 void ItemSave::save(nlohmann::json& out) const { out = nlohmann::json{{"quantity", quantity}}; }
@@ -14,5 +16,7 @@ bool ItemSave::load(const nlohmann::json& in, std::string* error) {
 }
 
 void ItemSave::declare_fields(eng::RecordFields& f) const {
-    f.member("quantity", eng::FieldType::integer(), 1, &ItemSave::quantity);
+    // An occupied slot holds one at least; anything less is damage, not a stack.
+    f.member("quantity", eng::FieldType::integer(1, std::numeric_limits<std::int32_t>::max()), 1,
+             &ItemSave::quantity);
 }

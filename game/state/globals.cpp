@@ -11,6 +11,7 @@
 #include "engine/core/log.h"
 #include "engine/core/scene_timers.h"
 #include "engine/i18n/translation.h"
+#include "engine/io/file_layer.h"
 #include "engine/io/files.h"
 #include "engine/io/record.h"
 #include "engine/platform/os.h"
@@ -88,26 +89,14 @@ void Globals::request_save_settings() {
     request_save("settings");
 }
 
-void Globals::load_timestamp() {
-    auto text = eng::read_file(timestamp_path());
-    if (!text) {
-        save_timestamp.reset();
-        return;
-    }
-    char* end = nullptr;
-    long long v = std::strtoll(text->c_str(), &end, 10);
-    if (end == text->c_str()) {
-        save_timestamp.reset();
-        return;
-    }
-    save_timestamp = v;
-}
+void Globals::load_timestamp() { save_timestamp = SaveFiles::read_timestamp(timestamp_path()); }
 
 bool Globals::save_timestamp_now() {
     save_timestamp = clock().unix_seconds();
     std::string err;
     if (eng::write_file_atomic(timestamp_path(), std::to_string(*save_timestamp), &err, ".tmp")) return true;
     eng::log_error("save_timestamp: " + err);
+    SaveFiles::note_error(err);
     return false;
 }
 
@@ -131,7 +120,16 @@ void Globals::delete_tutorial_marker() {
     eng::add_scene_timer(1.0, [this]() { delete_tutorial_marker(); }, life());
 }
 
+void Globals::record_tutorial_end() {
+    if (!settings_) return;
+    settings_->tutorial_completed = true;
+    // Durable before the marker goes: a marker that outlives the tutorial then wipes nothing.
+    if (!SaveFiles::write(*settings_, settings_path()))
+        eng::log_error("Globals: the tutorial's end could not be stored in the settings");
+}
+
 void Globals::set_tutorial_mode(bool on) {
+    if (!on && tutorial_mode_) record_tutorial_end();
     if (!on) delete_tutorial_marker();
     tutorial_mode_ = on;
 }
@@ -179,10 +177,64 @@ void Globals::remove_recursive(const std::string& path) {
         if (fs::is_directory(cst) && !fs::is_symlink(cst))
             remove_recursive(child);
         else
-            fs::remove(child, ec);
+            eng::file_layer().remove(child, nullptr);
     }
-    fs::remove(path, ec);
-    if (ec) eng::log_error("Error removing " + path);
+    std::string err;
+    if (!eng::file_layer().remove(path, &err)) {
+        eng::log_error("Error removing " + path + ": " + err);
+        return;
+    }
+    eng::sync_dir(eng::parent_dir(path).empty() ? "." : eng::parent_dir(path));
+}
+
+bool Globals::discard_save_folder() {
+    std::string folder = save_dir().substr(0, save_dir().size() - 1);
+    std::string aside = discarded_save_dir();
+    // All or nothing: once renamed, the folder is gone as a whole, whatever happens next.
+    std::string err;
+    if (eng::rename_path(folder, aside, &err)) {
+        remove_recursive(aside);
+        return true;
+    }
+    // In place, the marker last: a removal cut short leaves it, and the next start goes on.
+    eng::log_error("Globals: could not set the unfinished tutorial's save aside (" + err + "); removing it in place");
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(folder, ec)) {
+        std::string child = folder + "/" + entry.path().filename().string();
+        if (child == tutorial_marker_path()) continue;
+        auto st = fs::symlink_status(child, ec);
+        if (fs::is_directory(st) && !fs::is_symlink(st))
+            remove_recursive(child);
+        else
+            eng::file_layer().remove(child, nullptr);
+    }
+    eng::sync_dir(folder);
+    remove_recursive(folder);
+    return !eng::dir_exists(folder);
+}
+
+void Globals::settle_unfinished_tutorial() {
+    // A wipe cut short earlier left this behind.
+    if (eng::path_kind(discarded_save_dir()) != eng::PathKind::NOTHING) remove_recursive(discarded_save_dir());
+    if (eng::path_kind(tutorial_marker_path()) == eng::PathKind::NOTHING) return;
+    // The tutorial's end is stored in the settings before the marker goes: a marker that
+    // outlived it (a failed delete, or a power cut before its removal reached the disk) must
+    // not wipe a finished game.
+    Settings s;
+    SaveFiles::Result r = SaveFiles::read_only(s, settings_path());
+    bool finished = r.loaded() && s.tutorial_completed;
+    // Settings that do not say (they do not read, or that very field is damaged) keep the save.
+    bool unreadable = r.outcome == SaveFiles::Outcome::FAILED;
+    for (const auto& p : r.error.problems) unreadable = unreadable || p.find("\"tutorial_completed\"") != p.npos;
+    if (finished || unreadable) {
+        eng::log_warning(finished ? "Globals: the tutorial marker outlived the tutorial; the save is kept"
+                                  : "Globals: a tutorial marker beside settings that do not read; the save is kept");
+        std::string err;
+        if (!eng::remove_file(tutorial_marker_path(), &err)) eng::log_error("Globals: " + err);
+        return;
+    }
+    eng::log_info("Globals: the tutorial did not end last time, starting over");
+    discard_save_folder();
 }
 
 void Globals::change_audio_bgm_volume(double linear) {
@@ -254,16 +306,9 @@ eng::Task Globals::eula_migration() {
 void Globals::load_pre_first_stage() {
     // The catalogue brings the BunSave and ItemSave templates with it.
     load_catalogue();
-    if (eng::file_exists(tutorial_marker_path())) {
-        eng::log_info("Globals: the tutorial did not end last time, starting over");
-        remove_recursive(save_dir().substr(0, save_dir().size() - 1));
-    }
-    if (eng::file_exists(settings_path())) {
-        auto s = std::make_shared<Settings>();
-        eng::RecordError err;
-        // A damaged file leaves settings none: the first stage tries it again, logged.
-        if (eng::read_record_file(*s, settings_path(), &err)) set_settings(s);
-    }
+    settle_unfinished_tutorial();
+    // A damaged file is logged and kept aside here, before the first-start pages show.
+    load_settings_file();
     load_timestamp();
 }
 

@@ -20,6 +20,7 @@
 #include "engine/scene/timer.h"
 #include "game/state/game_constants.h"
 #include "game/state/loadable.h"
+#include "game/state/save_files.h"
 #include "game/state/settings.h"
 
 class Island;
@@ -184,8 +185,9 @@ public:
     // "inventory", "photo_album", "achievements", "rungame", "news", "post_tutorial",
     // "island", "timestamp", "bun_data".
     void request_save(const std::string& record);
-    // Saves it now (main thread). Each save is noted in save_requests.
-    void save_now(const std::string& record);
+    // Saves it now (main thread); false when it could not be written. Each save is noted in
+    // save_requests.
+    bool save_now(const std::string& record);
     // Lets the catalogue's lookups answer from these records (set once, at creation).
     void connect_record_lookups();
 
@@ -217,11 +219,12 @@ public:
     // The game's default records ("Wallet.res" and so on, in data/defaults/).
     std::string default_record_path(const std::string& file) const { return services_.data_dir + "defaults/" + file; }
 
-    // Reads a record file; a failure is logged and, with the analytics service, sent as a
-    // "Critical" error "Unable to load: <path>" from the main thread. Any thread.
+    // Reads a record file (see SaveFiles: what reads correctly is kept, damage is logged and
+    // kept beside it); a failed load is also sent, with the analytics service, as a "Critical"
+    // error "Unable to load: <path>" from the main thread. Any thread. True when it loaded.
     bool log_load(eng::Record& record, const std::string& path);
-    // A file that exists but did not load is kept beside itself ("Wallet.res.corrupt") before
-    // a default takes its place. Returns the copy's path, or "" when nothing was moved.
+    // What stands at a save path and did not load is kept beside it ("Wallet.res.corrupt")
+    // before a default takes its place. Returns the copy's path, or "" when nothing was moved.
     std::string keep_damaged_file(const std::string& path);
 
     // The saves: each writes through a temporary file in the same folder and renames it over
@@ -238,8 +241,10 @@ public:
     bool save_news();
     // Every record in the fixed order (timestamp, island, buns, inventory, wallet, player
     // album, shop stock, settings, achievements), once Globals, the menu loader and the island
-    // have loaded and older saver jobs have landed; nothing at all during the tutorial.
+    // have loaded and older saver jobs have landed; nothing at all during the tutorial. What
+    // could not be written is in save_game_failures afterwards ("Wallet.res: <why>").
     eng::Task save_game();
+    std::vector<std::string> save_game_failures;
     // Text copies of the island, inventory, shop stock, achievements and wallet in "tmp/"
     // for problem reports; remove_text_saves deletes the folder.
     bool dump_text_saves();
@@ -282,18 +287,27 @@ private:
     void load_island_and_wallet();
     void load_shop_stock_record();
     void load_settings_record();
+    // "Settings.res" into settings, when it loads (the pre-first stage and the first).
+    void load_settings_file();
     void load_inventory_records();
+    void load_slot_files(::Inventory_Resource& inventory, const ::ItemSave& prototype, bool rewrite);
     void load_photo_album_record();
     void load_bun_records();
     void load_achievements_record();
     void load_last_records();
-    // Loads `record` from `path` when the file exists; false when it does not (a damaged
-    // file is kept aside).
-    bool load_record(eng::Record& record, const std::string& path, bool logged);
+    // Reads `record` from `path` (SaveFiles::read); a logged load that fails also sends its
+    // analytics error.
+    SaveFiles::Outcome load_record(eng::Record& record, const std::string& path, bool logged);
     // The shipped default of that file name into `record`.
     void load_default_record(eng::Record& record, const std::string& file);
-    // Written at the end of the frame on the main thread.
+    // Written at the end of the frame on the main thread (a default, or a repaired record).
     void request_default_write(std::shared_ptr<eng::Record> record, const std::string& path);
+    // Fields of the bun and slot files that this version does not know, by file: they go
+    // back into the file at its next write.
+    void remember_kept_fields(const std::string& path, const eng::Record& record);
+    void restore_kept_fields(const std::string& path, eng::Record& record) const;
+    mutable std::mutex kept_fields_mutex_;
+    std::map<std::string, std::shared_ptr<const eng::Value>> kept_fields_;
     template <class T>
     std::shared_ptr<T> load_or_default(const std::string& path, const std::string& file, bool logged);
     std::shared_ptr<AlbumCopy> copy_album(const PhotoAlbum_Resource& album, const std::string& dir, bool bun) const;
@@ -331,8 +345,16 @@ public:
     // ==== focus, back and quit (game/state/globals_focus.cpp) ====
     // The loading screen has started its fade-out.
     bool load_finished() const;
-    // Ends the game (the yes of the quit confirmation) after saving every record.
-    eng::Task quit_game();
+    // Ends the game (the yes of the quit confirmation) after saving every record. When a
+    // record cannot be written the game stays and says why, offering to try again or to quit
+    // anyway; when the system ends the game (`asked` false) it goes all the same.
+    eng::Task quit_game(bool asked = true);
+    // Saving to quit is under way.
+    bool quitting() const { return quitting_; }
+    // The system ends the program (SIGTERM, SIGINT): everything is saved, nothing is asked.
+    void on_terminate_request();
+    // "Quit anyway" after a failed save: ends the game with exit code 1.
+    void quit_without_saving();
     // Seconds since the epoch of the last focus loss and return; infinity before the first.
     double focus_out_timestamp = std::numeric_limits<double>::infinity();
     double focus_in_timestamp = std::numeric_limits<double>::infinity();
@@ -345,8 +367,9 @@ public:
     // The window was closed before start-up ended.
     eng::Task quit_during_start_up();
     bool quit_requested_during_start_up_ = false;
-    // The system's back and quit requests: the quit confirmation, once loading is over and
-    // while no screen is open.
+    // The system's back request: the quit confirmation, once loading is over and while no
+    // screen is open. The window's close: the quit confirmation over any screen (or its Yes
+    // when it is open), at every moment after start-up.
     void _notification(int what) override;
     // ==== end focus, back and quit ====
 
@@ -381,6 +404,8 @@ public:
     std::string settings_path() const { return save_dir() + "Settings.res"; }
     std::string tutorial_marker_path() const { return save_dir() + "tutorial_mode"; }
     std::string timestamp_path() const { return save_dir() + "save_timestamp"; }
+    // Where a discarded save folder goes while it is removed.
+    std::string discarded_save_dir() const { return services_.user_dir + "SaveData.discarded"; }
 
     // --- load stages ------------------------------------------------------------------------------------
     void load_pre_first_stage();
@@ -414,6 +439,15 @@ protected:
 private:
     eng::Task eula_migration();
     void delete_tutorial_marker();
+    // The marker rule of the pre-first stage: a tutorial that did not end discards the save
+    // folder (renamed aside, then removed), one that ended keeps it.
+    void settle_unfinished_tutorial();
+    bool discard_save_folder();
+    // Stores the tutorial's end in the settings record at once, before the marker goes.
+    void record_tutorial_end();
+    void on_window_close();
+    bool quitting_ = false;
+    bool terminating_ = false;
 
     GameServices services_;
     std::shared_ptr<Settings> settings_;

@@ -26,15 +26,19 @@ void Globals::_notification(int what) {
                 quit_during_start_up();
                 break;
             }
-            [[fallthrough]];
+            on_window_close();
+            break;
         case eng::NOTIFICATION_WM_GO_BACK_REQUEST:
-            // Neither request ends the game by itself; the player confirms first.
+            // The request does not end the game by itself; the player confirms first.
             if (load_finished()) {
                 eng::log_info("go back request");
                 UI* ui = UI::get();
                 // An open screen answers the back request itself.
-                if (ui && !ui->UI_is_busy()) ui->open_quit_confirmation_menu();
+                if (ui && !ui->UI_is_busy() && !quitting_) ui->open_quit_confirmation_menu();
             }
+            break;
+        case eng::NOTIFICATION_WM_TERMINATE_REQUEST:
+            on_terminate_request();
             break;
         case eng::NOTIFICATION_WM_FOCUS_OUT:
             on_focus_out();
@@ -46,6 +50,29 @@ void Globals::_notification(int what) {
             break;
     }
     Loadable::_notification(what);
+}
+
+void Globals::on_window_close() {
+    eng::log_info("window close request");
+    if (quitting_) {
+        eng::log_info("the game is saving to quit already");
+        return;
+    }
+    // Over any screen: the quit confirmation, or its Yes when it is open.
+    if (UI* ui = UI::get())
+        ui->on_window_close();
+    else
+        quit_game();
+}
+
+void Globals::on_terminate_request() {
+    eng::log_info("the system ends the game: saving everything, asking nothing");
+    terminating_ = true;
+    if (!load_finished() && LoadingScreen::get()) {
+        quit_during_start_up();
+        return;
+    }
+    if (!quitting_) quit_game(false);
 }
 
 bool Globals::is_focus_out() const {
@@ -94,9 +121,34 @@ eng::Task Globals::quit_during_start_up() {
     co_await quit_game();
 }
 
-eng::Task Globals::quit_game() {
+eng::Task Globals::quit_game(bool asked) {
+    if (quitting_) co_return;
+    quitting_ = true;
     eng::log_info("saving...");
     co_await save_game();
+    if (!save_game_failures.empty()) {
+        std::string all;
+        for (const auto& f : save_game_failures) all += (all.empty() ? "" : "; ") + f;
+        eng::log_error("The game could not be saved: " + all);
+        UI* ui = UI::get();
+        if (asked && !terminating_ && ui) {
+            // Everything played since the last good save would be lost: the player decides.
+            quitting_ = false;
+            std::string reason = save_game_failures.front();
+            if (save_game_failures.size() > 1)
+                reason += " (+" + std::to_string(save_game_failures.size() - 1) + ")";
+            ui->open_save_failed_menu(reason);
+            co_return;
+        }
+        eng::log_info("quitting without a complete save");
+        if (eng::SceneTree* t = tree()) t->quit(1);
+        co_return;
+    }
     eng::log_info("quitting");
     if (eng::SceneTree* t = tree()) t->quit(0);
+}
+
+void Globals::quit_without_saving() {
+    eng::log_warning("quitting: the player chose to go without a complete save");
+    if (eng::SceneTree* t = tree()) t->quit(1);
 }

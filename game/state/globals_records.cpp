@@ -1,6 +1,7 @@
 // Globals: the player-state records, how the load stages read them, the saves and the saver.
 #include <filesystem>
 #include <map>
+#include <set>
 #include <nlohmann/json.hpp>
 
 #include "engine/core/deferred.h"
@@ -17,6 +18,7 @@
 #include "game/island/island.h"
 #include "game/state/achievements_resource.h"
 #include "game/state/globals.h"
+#include "game/state/inventory_journal.h"
 #include "game/state/inventory_resource.h"
 #include "game/state/island_save.h"
 #include "game/state/news.h"
@@ -35,93 +37,20 @@ using eng::Value;
 
 namespace {
 
-constexpr const char* TEMP_SUFFIX = ".tmp.res";
 constexpr const char* ALBUM_TEMP = "tmp_PhotoAlbum.res";
 
-// Every record file goes through a temporary beside it that is renamed over the old file, so a
-// crash or a failed write leaves the old file whole.
+// Every record file goes through a temporary beside it that is synced and renamed over the
+// old file, so a crash, a power cut or a failed write leaves the old file whole.
 bool write_safely(const eng::Record& record, const std::string& path, bool compress = false) {
-    eng::make_dirs(eng::parent_dir(path));
-    std::string err;
-    auto bytes = eng::record_to_bytes(record, compress);
-    if (eng::write_file_atomic(path, bytes, &err, TEMP_SUFFIX)) return true;
-    eng::log_error("Saving " + path + " failed, the old file stays: " + err);
-    return false;
+    return SaveFiles::write(record, path, compress);
 }
 
 using Slots = Inventory_Resource::Slots;
 
-struct SlotList {
-    const char* name;
-    Slots Inventory_Resource::*slots;
-    std::string (Globals::*dir)() const;
-};
-
-const SlotList SLOT_LISTS[] = {
-    {"items", &Inventory_Resource::items, &Globals::inventory_items_dir},
-    {"plants", &Inventory_Resource::plants, &Globals::inventory_plants_dir},
-    {"structures", &Inventory_Resource::structures, &Globals::inventory_structures_dir},
-    {"headwear", &Inventory_Resource::headwear, &Globals::inventory_headwear_dir},
-};
-
-// The whole inventory with every slot's quantity in one file. Written before the inventory's
-// own files and removed after them, so a save cut short between those files is taken from
-// here at the next start instead of from a mix of old and new files.
-class InventoryJournal : public eng::Record {
-public:
-    explicit InventoryJournal(Inventory_Resource& inv) : inventory(inv) {}
-    Inventory_Resource& inventory;
-    // list name -> slot -> quantity
-    std::map<std::string, std::map<int, int>> quantities;
-
-    void take_quantities() {
-        quantities.clear();
-        for (const auto& list : SLOT_LISTS) {
-            const Slots& slots = inventory.*list.slots;
-            for (std::size_t i = 0; i < slots.size(); ++i)
-                if (slots[i]) quantities[list.name][int(i)] = slots[i]->quantity;
-        }
-    }
-    void apply_quantities(const ItemSave& prototype) const {
-        for (const auto& list : SLOT_LISTS) {
-            auto it = quantities.find(list.name);
-            if (it == quantities.end()) continue;
-            const Slots& slots = inventory.*list.slots;
-            for (const auto& [idx, quantity] : it->second) {
-                if (idx < 0 || idx >= int(slots.size()) || !slots[std::size_t(idx)]) continue;
-                ItemSave save = prototype;
-                save.quantity = quantity;
-                slots[std::size_t(idx)]->load(save);
-            }
-        }
-    }
-
-    std::string record_type() const override { return "InventoryJournal"; }
-    void declare_fields(eng::RecordFields& f) const override {
-        using J = InventoryJournal;
-        f.add<J>(
-            "inventory", FieldType::record<Inventory_Resource>(), Value::object(),
-            [](const J& j) { return eng::record_to_value(j.inventory); },
-            [](J& j, const Value& v) { eng::record_from_value(j.inventory, v, "inventory journal", nullptr); });
-        f.add<J>(
-            "quantities", FieldType::dict(FieldType::dict(FieldType::integer(), true)), Value::object(),
-            [](const J& j) {
-                Value out = Value::object();
-                for (const auto& [list, slots] : j.quantities) {
-                    Value s = Value::object();
-                    for (const auto& [idx, q] : slots) s[std::to_string(idx)] = q;
-                    out[list] = std::move(s);
-                }
-                return out;
-            },
-            [](J& j, const Value& v) {
-                j.quantities.clear();
-                for (auto it = v.begin(); it != v.end(); ++it)
-                    for (auto s = it.value().begin(); s != it.value().end(); ++s)
-                        j.quantities[it.key()][std::stoi(s.key())] = s.value().get<int>();
-            });
-    }
-};
+// Each slot list's folder of slot files, in the inventory's own list order.
+using SlotDir = std::string (Globals::*)() const;
+const SlotDir SLOT_DIRS[] = {&Globals::inventory_items_dir, &Globals::inventory_plants_dir,
+                             &Globals::inventory_structures_dir, &Globals::inventory_headwear_dir};
 
 // PNG bytes of the pictures written lately, so an album save does not encode every photo
 // again. Used only under the saver lock.
@@ -152,6 +81,7 @@ struct Globals::AlbumCopy : eng::Record {
         std::shared_ptr<const eng::Image> image;
         std::vector<int> identified_buns;
         double bun_id = PhotoAlbum_Resource::NO_BUN;
+        Value kept = Value::object();  // fields this version does not know
     };
     std::string dir;
     bool bun = false;
@@ -179,6 +109,8 @@ struct Globals::AlbumCopy : eng::Record {
                         p["image"] = nullptr;
                     p["identified_buns"] = slot->identified_buns;
                     p["bun_id"] = slot->bun_id;
+                    for (auto it = slot->kept.begin(); it != slot->kept.end(); ++it)
+                        if (!p.contains(it.key())) p[it.key()] = it.value();
                     out.push_back(std::move(p));
                 }
                 return out;
@@ -205,6 +137,7 @@ struct Globals::AlbumCopy : eng::Record {
         std::string err;
         if (!eng::write_file_via(path(), tmp, eng::record_to_bytes(*this, true), &err)) {
             eng::log_error("Saver thread: saving " + path() + " failed, the old file stays: " + err);
+            SaveFiles::note_error(err);
             return false;
         }
         eng::log_info(std::string(bun ? "Saver thread: Successfully saved to " : "Successfully saved to ") + path());
@@ -235,63 +168,73 @@ std::string Globals::bun_save_path(const Bun_Resource& bun) const { return buns_
 
 // --- reading ---------------------------------------------------------------------------------
 
+SaveFiles::Outcome Globals::load_record(eng::Record& record, const std::string& path, bool logged) {
+    SaveFiles::Result r = SaveFiles::read(record, path);
+    if (r.outcome == SaveFiles::Outcome::FAILED && logged && services_.analytics)
+        analytics_error_deferred("Unable to load: " + path);
+    return r.outcome;
+}
+
 bool Globals::log_load(eng::Record& record, const std::string& path) {
-    eng::RecordError err;
-    if (eng::read_record_file(record, path, &err)) return true;
-    eng::log_error("Unable to load " + err.message());
-    if (services_.analytics) analytics_error_deferred("Unable to load: " + path);
-    return false;
+    auto outcome = load_record(record, path, true);
+    return outcome == SaveFiles::Outcome::READ || outcome == SaveFiles::Outcome::REPAIRED;
 }
 
 std::string Globals::keep_damaged_file(const std::string& path) {
-    if (!eng::file_exists(path)) return {};
-    std::string copy = path + ".corrupt";
-    for (int n = 2; eng::file_exists(copy) && n < 1000; ++n) copy = path + ".corrupt." + std::to_string(n);
-    std::error_code ec;
-    fs::rename(path, copy, ec);
-    if (ec) {
-        eng::log_error("Could not keep the damaged " + path + " as " + copy + ": " + ec.message());
-        return {};
-    }
-    eng::log_warning("Kept the damaged " + path + " as " + copy);
-    return copy;
-}
-
-bool Globals::load_record(eng::Record& record, const std::string& path, bool logged) {
-    if (!eng::file_exists(path)) return false;
-    bool ok = false;
-    if (logged) {
-        ok = log_load(record, path);
-    } else {
-        eng::RecordError err;
-        ok = eng::read_record_file(record, path, &err);
-        if (!ok) eng::log_error("Unable to load " + err.message());
-    }
-    if (!ok) keep_damaged_file(path);
-    return ok;
+    if (eng::path_kind(path) == eng::PathKind::NOTHING) return {};
+    return SaveFiles::set_aside(path);
 }
 
 void Globals::load_default_record(eng::Record& record, const std::string& file) {
-    eng::RecordError err;
-    if (!eng::read_record_file(record, default_record_path(file), &err))
-        eng::log_error("Default record " + err.message() + "; the built-in defaults stand in");
+    auto r = SaveFiles::read_only(record, default_record_path(file));
+    if (!r.loaded()) eng::log_error("Default record " + r.error.message() + "; the built-in defaults stand in");
 }
 
 void Globals::request_default_write(std::shared_ptr<eng::Record> record, const std::string& path) {
     eng::call_deferred(this, [record, path]() { write_safely(*record, path); });
 }
 
+void Globals::remember_kept_fields(const std::string& path, const eng::Record& record) {
+    std::lock_guard<std::mutex> lock(kept_fields_mutex_);
+    if (const Value* kept = record.kept_fields())
+        kept_fields_[path] = std::make_shared<const Value>(*kept);
+    else
+        kept_fields_.erase(path);
+}
+
+void Globals::restore_kept_fields(const std::string& path, eng::Record& record) const {
+    std::lock_guard<std::mutex> lock(kept_fields_mutex_);
+    auto it = kept_fields_.find(path);
+    if (it != kept_fields_.end()) record.set_kept_fields(*it->second);
+}
+
 template <class T>
 std::shared_ptr<T> Globals::load_or_default(const std::string& path, const std::string& file, bool logged) {
     auto record = std::make_shared<T>();
-    if (load_record(*record, path, logged)) return record;
-    load_default_record(*record, file);
-    request_default_write(record, path);
-    return record;
+    switch (load_record(*record, path, logged)) {
+        case SaveFiles::Outcome::READ:
+            return record;
+        case SaveFiles::Outcome::REPAIRED:
+            // The good fields and the defaults of the bad ones go back into the file.
+            request_default_write(record, path);
+            return record;
+        default:
+            load_default_record(*record, file);
+            request_default_write(record, path);
+            return record;
+    }
 }
 
 void Globals::load_tutorial_records() {
-    if (!eng::dir_exists(save_dir())) {
+    std::string folder = save_dir().substr(0, save_dir().size() - 1);
+    eng::PathKind kind = eng::path_kind(folder);
+    if (kind != eng::PathKind::FOLDER && kind != eng::PathKind::NOTHING) {
+        eng::log_error("Globals: " + folder + " is no folder; it is set aside");
+        SaveFiles::set_aside(folder);
+        kind = eng::PathKind::NOTHING;
+    }
+    if (kind == eng::PathKind::NOTHING) {
+        // Synced into its parent, and the marker into it, before anything else is written.
         eng::make_dirs(save_dir());
         tutorial_mode_ = true;
         std::string err;
@@ -301,12 +244,15 @@ void Globals::load_tutorial_records() {
         load_default_record(*hints, "PostTutorial.res");
         post_tutorial_ = hints;
         request_default_write(hints, post_tutorial_path());
-    } else if (eng::file_exists(post_tutorial_path())) {
+    } else if (eng::path_kind(post_tutorial_path()) != eng::PathKind::NOTHING) {
         auto hints = std::make_shared<PostTutorial>();
-        if (load_record(*hints, post_tutorial_path(), true))
+        auto outcome = load_record(*hints, post_tutorial_path(), true);
+        if (outcome == SaveFiles::Outcome::READ || outcome == SaveFiles::Outcome::REPAIRED) {
             post_tutorial_ = hints;
-        else
+            if (outcome == SaveFiles::Outcome::REPAIRED) request_default_write(hints, post_tutorial_path());
+        } else {
             set_post_tutorial(nullptr);  // no more hints; the damaged file was kept aside
+        }
     }
 }
 
@@ -320,10 +266,7 @@ void Globals::load_shop_stock_record() {
 }
 
 void Globals::load_settings_record() {
-    if (!settings_ && eng::file_exists(settings_path())) {
-        auto s = std::make_shared<Settings>();
-        if (load_record(*s, settings_path(), true)) set_settings(s);
-    }
+    if (!settings_) load_settings_file();
     if (settings_) return;
     auto s = std::make_shared<Settings>();
     load_default_record(*s, "Settings.res");
@@ -332,45 +275,76 @@ void Globals::load_settings_record() {
     request_default_write(s, settings_path());
 }
 
+void Globals::load_settings_file() {
+    if (eng::path_kind(settings_path()) == eng::PathKind::NOTHING) return;
+    auto s = std::make_shared<Settings>();
+    auto outcome = load_record(*s, settings_path(), true);
+    if (outcome != SaveFiles::Outcome::READ && outcome != SaveFiles::Outcome::REPAIRED) return;
+    set_settings(s);
+    if (outcome == SaveFiles::Outcome::REPAIRED) request_default_write(s, settings_path());
+}
+
 void Globals::load_inventory_records() {
-    for (const auto& list : SLOT_LISTS) eng::make_dirs((this->*list.dir)());
+    for (SlotDir dir : SLOT_DIRS) eng::make_dirs((this->*dir)());
     auto inv = std::make_shared<Inventory_Resource>();
     ::ItemSave prototype = ItemSave ? *ItemSave : ::ItemSave();
     bool loaded = false;
-    if (eng::file_exists(inventory_journal_path())) {
+    if (eng::path_kind(inventory_journal_path()) != eng::PathKind::NOTHING) {
         InventoryJournal journal(*inv);
-        eng::RecordError err;
-        if (eng::read_record_file(journal, inventory_journal_path(), &err)) {
+        auto outcome = load_record(journal, inventory_journal_path(), false);
+        if (outcome == SaveFiles::Outcome::READ || outcome == SaveFiles::Outcome::REPAIRED) {
             eng::log_warning("Inventory: the last save was cut short; taking its complete copy");
-            journal.apply_quantities(prototype);
+            journal.apply_quantities();
             loaded = true;
-        } else {
-            eng::log_error("Unable to load " + err.message());
-            keep_damaged_file(inventory_journal_path());
         }
     }
-    if (!loaded && load_record(*inv, inventory_save_path(), true)) {
-        loaded = true;
-        for (const auto& list : SLOT_LISTS) {
-            const Slots& slots = (*inv).*list.slots;
-            std::string dir = (this->*list.dir)();
-            for (std::size_t i = 0; i < slots.size(); ++i) {
-                std::string path = dir + std::to_string(i) + ".res";
-                if (!slots[i] || !eng::file_exists(path)) continue;
-                ::ItemSave save = prototype;
-                eng::RecordError err;
-                if (eng::read_record_file(save, path, &err))
-                    slots[i]->load(save);
-                else
-                    eng::log_error("Unable to load " + err.message() + "; the slot keeps its quantity");
-            }
-        }
+    if (!loaded) {
+        auto outcome = load_record(*inv, inventory_save_path(), true);
+        loaded = outcome == SaveFiles::Outcome::READ || outcome == SaveFiles::Outcome::REPAIRED;
+        if (loaded) load_slot_files(*inv, prototype, outcome == SaveFiles::Outcome::REPAIRED);
     }
     if (!loaded) {
         load_default_record(*inv, "Inventory.res");
         request_default_write(inv, inventory_save_path());
     }
     inventory = inv;
+}
+
+void Globals::load_slot_files(Inventory_Resource& inv, const ::ItemSave& prototype, bool rewrite) {
+    // The stacks the inventory record carried itself (files of older versions carry none).
+    const Inventory_Resource::Quantities from_record = inv.last_read_quantities;
+    std::vector<std::pair<std::string, ::ItemSave>> repaired;
+    const auto& lists = Inventory_Resource::slot_lists();
+    for (std::size_t l = 0; l < lists.size(); ++l) {
+        const Slots& slots = inv.*lists[l].slots;
+        std::string dir = (this->*SLOT_DIRS[l])();
+        for (std::size_t i = 0; i < slots.size(); ++i) {
+            std::string path = dir + std::to_string(i) + ".res";
+            if (!slots[i] || eng::path_kind(path) == eng::PathKind::NOTHING) continue;
+            ::ItemSave save = prototype;
+            SaveFiles::Result r = SaveFiles::read(save, path);
+            if (r.outcome == SaveFiles::Outcome::READ && r.error.missing.empty()) {
+                slots[i]->load(save);
+                remember_kept_fields(path, save);
+                continue;
+            }
+            // A slot file that does not say its stack: the slot keeps the one it had.
+            auto list_q = from_record.find(lists[l].name);
+            bool known = list_q != from_record.end() && list_q->second.count(int(i));
+            eng::log_warning(path + ": the slot keeps its quantity " + std::to_string(slots[i]->quantity) +
+                             (known ? " from the inventory record" : "; no other copy of it was found"));
+            ::ItemSave fixed = prototype;
+            if (r.loaded()) fixed.set_kept_fields(save.kept_fields() ? *save.kept_fields() : Value::object());
+            slots[i]->save(fixed);
+            repaired.emplace_back(path, fixed);
+        }
+    }
+    if (!rewrite && repaired.empty()) return;
+    // The record and the repaired slot files are written again as they are now.
+    eng::call_deferred(this, [this, repaired]() {
+        if (inventory) write_safely(*inventory, inventory_save_path());
+        for (const auto& [path, save] : repaired) write_safely(save, path);
+    });
 }
 
 void Globals::load_photo_album_record() {
@@ -386,10 +360,15 @@ void Globals::load_bun_records() {
         std::string dir = bun_dir(*bun);
         eng::make_dirs(dir);
         BunCopy copy{dir, bun_save_path(*bun), BunSave ? *BunSave : ::BunSave()};
-        if (load_record(copy.save, copy.path, true)) {
+        auto outcome = load_record(copy.save, copy.path, true);
+        bool loaded = outcome == SaveFiles::Outcome::READ || outcome == SaveFiles::Outcome::REPAIRED;
+        if (loaded) {
             bun->load(copy.save);
+            remember_kept_fields(copy.path, copy.save);
         } else {
             bun->save(copy.save);
+        }
+        if (outcome != SaveFiles::Outcome::READ) {
             // Through the saver, so that it lands before any later save of this bun.
             std::vector<BunCopy> one{copy};
             Saver* saver = saver_;
@@ -399,13 +378,17 @@ void Globals::load_bun_records() {
             });
         }
         std::string album_path = dir + "PhotoAlbum.res";
-        if (eng::file_exists(album_path)) {
+        if (eng::path_kind(album_path) != eng::PathKind::NOTHING) {
             auto album = std::make_shared<PhotoAlbum_Resource>(constants::BUN_PHOTO_ALBUM_SIZE, bun->id);
-            if (log_load(*album, album_path)) {
+            auto album_outcome = load_record(*album, album_path, true);
+            if (album_outcome == SaveFiles::Outcome::READ || album_outcome == SaveFiles::Outcome::REPAIRED) {
                 bun->set_photo_album(album);
+                if (album_outcome == SaveFiles::Outcome::REPAIRED) {
+                    std::lock_guard<std::mutex> lock(saver_->write_mutex());
+                    write_safely(*album, album_path);
+                }
             } else {
-                eng::log_error("ERROR: " + bun->name + " photo album corruption");
-                keep_damaged_file(album_path);
+                eng::log_error(bun->name + " photo album corruption");
             }
         }
         if (!bun->photo_album()) {
@@ -438,21 +421,22 @@ void Globals::request_save(const std::string& record) {
     eng::call_deferred(this, [this, record]() { save_now(record); });
 }
 
-void Globals::save_now(const std::string& record) {
+bool Globals::save_now(const std::string& record) {
     save_requests.push_back(record);
-    if (record == "settings") save_settings();
-    else if (record == "wallet") save_wallet();
-    else if (record == "achievements") save_achievements();
-    else if (record == "rungame") save_rungame();
-    else if (record == "news") save_news();
-    else if (record == "post_tutorial") save_post_tutorial();
-    else if (record == "shop_stock") save_shop_stock();
-    else if (record == "inventory") save_inventory();
-    else if (record == "photo_album") save_photo_album();
-    else if (record == "island") save_island();
-    else if (record == "timestamp") save_timestamp_now();
-    else if (record == "bun_data") save_bun_data();
-    else eng::log_error("Globals: no record called " + record + " to save");
+    if (record == "settings") return save_settings();
+    if (record == "wallet") return save_wallet();
+    if (record == "achievements") return save_achievements();
+    if (record == "rungame") return save_rungame();
+    if (record == "news") return save_news();
+    if (record == "post_tutorial") return save_post_tutorial();
+    if (record == "shop_stock") return save_shop_stock();
+    if (record == "inventory") return save_inventory();
+    if (record == "photo_album") return save_photo_album();
+    if (record == "island") return save_island();
+    if (record == "timestamp") return save_timestamp_now();
+    if (record == "bun_data") return save_bun_data();
+    eng::log_error("Globals: no record called " + record + " to save");
+    return false;
 }
 
 bool Globals::save_settings() {
@@ -485,18 +469,30 @@ bool Globals::save_inventory() {
     if (!write_safely(journal, inventory_journal_path())) return false;
     bool ok = write_safely(*inventory, inventory_save_path());
     ::ItemSave prototype = ItemSave ? *ItemSave : ::ItemSave();
-    for (const auto& list : SLOT_LISTS) {
-        const Slots& slots = (*inventory).*list.slots;
-        std::string dir = (this->*list.dir)();
+    const auto& lists = Inventory_Resource::slot_lists();
+    for (std::size_t l = 0; l < lists.size(); ++l) {
+        const Slots& slots = (*inventory).*lists[l].slots;
+        std::string dir = (this->*SLOT_DIRS[l])();
+        bool wrote = false;
         for (std::size_t i = 0; i < slots.size(); ++i) {
             if (!slots[i]) continue;
+            std::string path = dir + std::to_string(i) + ".res";
             ::ItemSave save = prototype;
+            restore_kept_fields(path, save);
             slots[i]->save(save);
-            ok = write_safely(save, dir + std::to_string(i) + ".res") && ok;
+            ok = SaveFiles::write(save, path, false, nullptr, false) && ok;
+            wrote = true;
         }
+        // Durable before the journal goes, or a power cut could leave old slot files with no
+        // journal to stand in for them.
+        if (wrote && !eng::sync_dir(dir)) ok = false;
     }
-    // Kept when anything failed: it is then the only complete copy of this save.
-    if (ok) eng::remove_file(inventory_journal_path());
+    // Kept when anything failed: it is then the only complete copy of this save. Its removal
+    // is synced, so a later start never takes an older journal over newer files.
+    if (ok) {
+        std::string err;
+        if (!eng::remove_file(inventory_journal_path(), &err)) eng::log_error("Inventory: " + err);
+    }
     return ok;
 }
 
@@ -534,9 +530,14 @@ eng::Task Globals::save_game() {
     while (saves_pending()) co_await saver_->drained;
     // Reward carrots still in flight are paid before the wallet is written.
     if (UI* now = UI::get()) now->settle_flying_rewards();
+    save_game_failures.clear();
     for (const char* record : {"timestamp", "island", "bun_data", "inventory", "wallet", "photo_album", "shop_stock",
-                               "settings", "achievements"})
-        save_now(record);
+                               "settings", "achievements"}) {
+        SaveFiles::clear_last_error();
+        if (save_now(record)) continue;
+        std::string why = SaveFiles::last_error().empty() ? "it could not be written" : SaveFiles::last_error();
+        save_game_failures.push_back(std::string(record) + ": " + why);
+    }
 }
 
 bool Globals::dump_text_saves() {
@@ -576,10 +577,14 @@ void Globals::remove_text_saves() {
 
 bool Globals::write_buns(const std::vector<BunCopy>& buns) {
     bool ok = true;
+    std::set<std::string> folders;
     for (const auto& b : buns) {
         eng::make_dirs(b.dir);
-        ok = write_safely(b.save, b.path) && ok;
+        // Each bun's file is whole on its own; the folder is synced once for all of them.
+        ok = SaveFiles::write(b.save, b.path, false, nullptr, false) && ok;
+        folders.insert(eng::parent_dir(b.path));
     }
+    for (const auto& f : folders) eng::sync_dir(f);
     return ok;
 }
 
@@ -589,6 +594,7 @@ std::vector<Globals::BunCopy> Globals::copy_buns(std::optional<int> bun_id) cons
     for (const auto& bun : BunData->bun_resource_list) {
         if (!bun || (bun_id && bun->id != *bun_id)) continue;
         BunCopy copy{bun_dir(*bun), bun_save_path(*bun), BunSave ? *BunSave : ::BunSave()};
+        restore_kept_fields(copy.path, copy.save);
         bun->save(copy.save);
         out.push_back(std::move(copy));
     }
@@ -601,12 +607,14 @@ std::shared_ptr<Globals::AlbumCopy> Globals::copy_album(const PhotoAlbum_Resourc
     copy->dir = dir;
     copy->bun = bun;
     copy->bun_id = album.bun_id;
+    if (const Value* kept = album.kept_fields()) copy->set_kept_fields(*kept);
     for (const auto& p : album.photos) {
         if (!p) {
             copy->slots.emplace_back();
             continue;
         }
-        copy->slots.push_back(AlbumCopy::Photo{p->image(), p->identified_buns, p->bun_id});
+        copy->slots.push_back(AlbumCopy::Photo{p->image(), p->identified_buns, p->bun_id,
+                                               p->kept_fields() ? *p->kept_fields() : Value::object()});
     }
     return copy;
 }

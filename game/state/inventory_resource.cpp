@@ -1,5 +1,6 @@
 #include "game/state/inventory_resource.h"
 
+#include <limits>
 #include <nlohmann/json.hpp>
 
 #include "engine/core/log.h"
@@ -10,6 +11,62 @@ using eng::Value;
 
 Inventory_Resource::Inventory_Resource()
     : items(INVENTORY_SIZE), plants(INVENTORY_SIZE), structures(INVENTORY_SIZE), headwear(INVENTORY_SIZE) {}
+
+const std::array<Inventory_Resource::SlotList, 4>& Inventory_Resource::slot_lists() {
+    static const std::array<SlotList, 4> lists = {{{"items", &Inventory_Resource::items},
+                                                   {"plants", &Inventory_Resource::plants},
+                                                   {"structures", &Inventory_Resource::structures},
+                                                   {"headwear", &Inventory_Resource::headwear}}};
+    return lists;
+}
+
+Inventory_Resource::Quantities Inventory_Resource::quantities() const {
+    Quantities out;
+    for (const auto& list : slot_lists()) {
+        const Slots& slots = this->*list.slots;
+        for (std::size_t i = 0; i < slots.size(); ++i)
+            if (slots[i]) out[list.name][int(i)] = slots[i]->quantity;
+    }
+    return out;
+}
+
+void Inventory_Resource::apply_quantities(const Quantities& q) {
+    for (const auto& list : slot_lists()) {
+        auto it = q.find(list.name);
+        if (it == q.end()) continue;
+        const Slots& slots = this->*list.slots;
+        for (const auto& [idx, quantity] : it->second)
+            if (idx >= 0 && idx < int(slots.size()) && slots[std::size_t(idx)] && quantity >= 1)
+                slots[std::size_t(idx)]->quantity = quantity;
+    }
+}
+
+eng::Value Inventory_Resource::quantities_value(const Quantities& q) {
+    Value out = Value::object();
+    for (const auto& [list, slots] : q) {
+        Value s = Value::object();
+        for (const auto& [idx, n] : slots) s[std::to_string(idx)] = n;
+        out[list] = std::move(s);
+    }
+    return out;
+}
+
+Inventory_Resource::Quantities Inventory_Resource::quantities_from(const Value& v) {
+    Quantities out;
+    if (!v.is_object()) return out;
+    for (auto it = v.begin(); it != v.end(); ++it) {
+        if (!it.value().is_object()) continue;
+        for (auto s = it.value().begin(); s != it.value().end(); ++s) {
+            auto idx = eng::parse_int(s.key());
+            if (idx && s.value().is_number_integer()) out[it.key()][*idx] = s.value().get<int>();
+        }
+    }
+    return out;
+}
+
+eng::FieldType Inventory_Resource::quantities_type() {
+    return FieldType::dict(FieldType::dict(FieldType::integer(1, std::numeric_limits<std::int32_t>::max()), true));
+}
 
 Inventory_Resource::Slots* Inventory_Resource::get_inventory_by_type(Item_Resource::Type type) {
     return const_cast<Slots*>(static_cast<const Inventory_Resource*>(this)->get_inventory_by_type(type));
@@ -141,7 +198,8 @@ void Inventory_Resource::declare_fields(eng::RecordFields& f) const {
         },
         [](I& inv, const Value& v) {
             inv.owned_ids.clear();
-            for (auto it = v.begin(); it != v.end(); ++it) inv.owned_ids[std::stoi(it.key())] = it.value().get<bool>();
+            for (auto it = v.begin(); it != v.end(); ++it)
+                if (auto id = eng::parse_int(it.key())) inv.owned_ids[*id] = it.value().get<bool>();
         });
     auto slots = [&f](const char* name, Slots I::*member) {
         f.add<I>(
@@ -154,20 +212,41 @@ void Inventory_Resource::declare_fields(eng::RecordFields& f) const {
             },
             [member, name](I& inv, const Value& v) {
                 Slots& list = inv.*member;
-                list.assign(std::max<std::size_t>(v.size(), INVENTORY_SIZE), nullptr);
+                list.assign(INVENTORY_SIZE, nullptr);
                 Globals* g = Globals::get();
+                std::string dropped;
                 for (std::size_t i = 0; i < v.size(); ++i) {
                     if (v[i].is_null()) continue;
                     int id = v[i].get<int>();
-                    list[i] = g ? g->get_item_resource(id) : nullptr;
-                    if (!list[i])
+                    if (i >= list.size()) {
+                        dropped += (dropped.empty() ? "" : ", ") + std::to_string(id);
+                        continue;
+                    }
+                    ItemPtr record = g ? g->get_item_resource(id) : nullptr;
+                    if (!record) {
                         eng::log_error(std::string("Inventory: ") + name + " slot " + std::to_string(i) +
                                        " holds item id " + std::to_string(id) + ", which the catalogue lacks");
+                        continue;
+                    }
+                    list[i] = std::move(record);
                 }
+                if (v.size() > list.size())
+                    eng::log_warning(std::string("Inventory: the ") + name + " list holds " + std::to_string(v.size()) +
+                                     " slots, more than the " + std::to_string(INVENTORY_SIZE) +
+                                     " it has; it is cut to " + std::to_string(INVENTORY_SIZE) +
+                                     (dropped.empty() ? std::string() : ", dropping item ids " + dropped));
             });
     };
     slots("items", &I::items);
     slots("plants", &I::plants);
     slots("structures", &I::structures);
     slots("headwear", &I::headwear);
+    // After the lists, whose records take these counts.
+    f.add<I>(
+        "quantities", quantities_type(), Value::object(),
+        [](const I& inv) { return quantities_value(inv.quantities()); },
+        [](I& inv, const Value& v) {
+            inv.last_read_quantities = quantities_from(v);
+            inv.apply_quantities(inv.last_read_quantities);
+        });
 }

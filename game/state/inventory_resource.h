@@ -3,8 +3,10 @@
 // and the ids of every item ever owned. A slot holds the shared catalogue record itself,
 // whose `quantity` is the slot's stack, so an item occupies at most one slot. Every change
 // of a slot's occupant is announced with inventory_changed; nothing here saves (callers
-// ask Globals for "inventory"). The file refers to the records by their item ids.
+// ask Globals for "inventory"). The file refers to the records by their item ids and carries
+// every slot's stack too ("quantities"), so a lost slot file loses no count.
 
+#include <array>
 #include <map>
 #include <memory>
 #include <vector>
@@ -21,6 +23,24 @@ public:
     using Slots = std::vector<ItemPtr>;
 
     Inventory_Resource();
+
+    // The four lists by their field names, in file order.
+    struct SlotList {
+        const char* name;
+        Slots Inventory_Resource::*slots;
+    };
+    static const std::array<SlotList, 4>& slot_lists();
+    // list name -> slot -> stack, for every occupied slot.
+    using Quantities = std::map<std::string, std::map<int, int>>;
+    Quantities quantities() const;
+    // Sets the stack of every named slot that holds a record (counts below 1 are left out).
+    void apply_quantities(const Quantities& quantities);
+    // The stacks the last read of a file set (none: the file carried none).
+    Quantities last_read_quantities;
+    // Their form in a file: {"items": {"0": 3}, ...}.
+    static eng::Value quantities_value(const Quantities& quantities);
+    static Quantities quantities_from(const eng::Value& value);
+    static eng::FieldType quantities_type();
 
     // Item id -> true, for every item that ever went into an empty slot.
     std::map<int, bool> owned_ids;

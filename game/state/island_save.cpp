@@ -1,5 +1,9 @@
 #include "game/state/island_save.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <limits>
 #include <nlohmann/json.hpp>
 
 #include "game/catalog/bun_resource.h"
@@ -77,6 +81,7 @@ IslandSave::IslandSave(const IslandSave& o)
       island_(std::make_unique<Value>(*o.island_)) {}
 IslandSave& IslandSave::operator=(const IslandSave& o) {
     if (this == &o) return *this;
+    eng::Record::operator=(o);
     interactables = o.interactables;
     plants = o.plants;
     buns = o.buns;
@@ -99,24 +104,54 @@ void IslandSave::save_island(const Value& island_dict) { *island_ = island_dict;
 
 Value IslandSave::vec2(eng::Vec2 v) { return vec2(double(v.x), double(v.y)); }
 Value IslandSave::vec2(double x, double y) { return Value{{"x", x}, {"y", y}}; }
+namespace {
+// A saved real as a float the world can use: infinity stays (a place not taken yet), finite
+// numbers beyond any island are held at its edge, and what is no number becomes `fallback`.
+float world_float(const Value& v, float fallback) {
+    if (!v.is_number()) return fallback;
+    double d = v.get<double>();
+    if (std::isnan(d)) return fallback;
+    if (std::isinf(d)) return d > 0 ? std::numeric_limits<float>::infinity() : -std::numeric_limits<float>::infinity();
+    return float(std::clamp(d, -1e9, 1e9));
+}
+}  // namespace
+
 eng::Vec2 IslandSave::to_vec2(const Value& v) {
     if (!v.is_object() || !v.contains("x") || !v.contains("y")) return {};
-    return {float(v["x"].get<double>()), float(v["y"].get<double>())};
+    return {world_float(v["x"], 0), world_float(v["y"], 0)};
 }
 Value IslandSave::color(const eng::Color& c) {
     return Value{{"r", double(c.r)}, {"g", double(c.g)}, {"b", double(c.b)}, {"a", double(c.a)}};
 }
 eng::Color IslandSave::to_color(const Value& v) {
     if (!v.is_object()) return eng::Color::white();
-    auto part = [&v](const char* k) { return v.contains(k) ? float(v[k].get<double>()) : 1.0f; };
+    auto part = [&v](const char* k) { return v.contains(k) ? std::clamp(world_float(v[k], 1), 0.0f, 1.0f) : 1.0f; };
     return {part("r"), part("g"), part("b"), part("a")};
+}
+
+void IslandSave::carry_unknown_keys(const Value& loaded_entry, Value& new_entry) {
+    if (!loaded_entry.is_object() || !new_entry.is_object()) return;
+    for (auto it = loaded_entry.begin(); it != loaded_entry.end(); ++it)
+        if (!new_entry.contains(it.key()) && !is_known_key(it.key())) new_entry[it.key()] = it.value();
+}
+
+bool IslandSave::is_known_key(const std::string& key) {
+    static const std::vector<std::string> known = [] {
+        std::vector<std::string> k;
+        for (const FieldType& t : {placed_entry_type(), bun_entry_type(), island_entry_type()})
+            for (const auto& name : t.key_names()) k.push_back(name);
+        return k;
+    }();
+    return std::find(known.begin(), known.end(), key) != known.end();
 }
 
 std::shared_ptr<Item_Resource> IslandSave::item_of(const Value& entry) {
     Globals* g = Globals::get();
     auto it = entry.find("resource");
     if (!g || it == entry.end() || !it->is_number_integer()) return nullptr;
-    int id = it->get<int>();
+    auto id64 = it->get<std::int64_t>();
+    if (id64 < std::numeric_limits<int>::min() || id64 > std::numeric_limits<int>::max()) return nullptr;
+    int id = int(id64);
     if (g->OceanResource && g->OceanResource->id == id) return g->OceanResource;
     return g->get_item_resource(id);
 }
@@ -125,7 +160,9 @@ std::shared_ptr<Bun_Resource> IslandSave::bun_of(const Value& entry) {
     Globals* g = Globals::get();
     auto it = entry.find("resource");
     if (!g || it == entry.end() || !it->is_number_integer()) return nullptr;
-    return g->get_bun_resource(it->get<int>());
+    auto id64 = it->get<std::int64_t>();
+    if (id64 < std::numeric_limits<int>::min() || id64 > std::numeric_limits<int>::max()) return nullptr;
+    return g->get_bun_resource(int(id64));
 }
 
 void IslandSave::declare_fields(eng::RecordFields& f) const {

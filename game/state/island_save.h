@@ -6,8 +6,10 @@
 //
 // Entries are dictionaries of decoded values (eng::Value): reals may be infinite, "resource"
 // holds the catalogue id (resolve it with item_of / bun_of), positions are {"x", "y"} and
-// colours {"r", "g", "b", "a"}. Every key an entry may carry is declared with its type, so a
-// file with a wrongly typed entry is a failed load; keys the record does not know are dropped.
+// colours {"r", "g", "b", "a"}. Every key an entry may carry is declared with its type: a
+// wrongly typed entry is dropped at load (logged), and keys this version does not know are
+// kept in the entry. Whoever rebuilds an entry from a loaded one passes them on
+// (carry_unknown_keys), so a newer version's keys survive this one.
 
 #include <memory>
 #include <nlohmann/json_fwd.hpp>
@@ -47,6 +49,9 @@ public:
     static eng::Vec2 to_vec2(const eng::Value& v);
     static eng::Value color(const eng::Color& c);
     static eng::Color to_color(const eng::Value& v);
+    // Copies into `new_entry` the keys of `loaded_entry` that no entry type declares.
+    static void carry_unknown_keys(const eng::Value& loaded_entry, eng::Value& new_entry);
+    static bool is_known_key(const std::string& key);
     // The shared catalogue record an entry's "resource" names; none for an unknown id.
     static std::shared_ptr<Item_Resource> item_of(const eng::Value& entry);
     static std::shared_ptr<Bun_Resource> bun_of(const eng::Value& entry);

@@ -1,5 +1,7 @@
 #include "game/state/settings.h"
 
+#include <algorithm>
+#include <cmath>
 #include <nlohmann/json.hpp>
 
 #include "engine/audio/audio_server.h"
@@ -21,22 +23,31 @@ void Settings::apply_bus(const char* bus, double linear) {
     on_main_thread([bus, linear]() { eng::AudioServer::get().set_bus_volume_db(bus, eng::linear_to_db(linear)); });
 }
 
+namespace {
+// Volumes are linear from 0 to 1, whatever a file says; a value that is no number is the default.
+double volume_in_range(double v) { return std::isnan(v) ? 1.0 : std::clamp(v, 0.0, 1.0); }
+}  // namespace
+
 void Settings::set_bgm_volume(double v) {
+    v = volume_in_range(v);
     bgm_volume_ = v;
     apply_bus("BGM", v);
 }
 
 void Settings::set_sfx_volume(double v) {
+    v = volume_in_range(v);
     sfx_volume_ = v;
     apply_bus("SFX", v);
 }
 
 void Settings::set_ambience_volume(double v) {
+    v = volume_in_range(v);
     ambience_volume_ = v;
     apply_bus("Ambience", v);
 }
 
 void Settings::set_camera_speed(double v) {
+    if (!std::isfinite(v)) v = 1.0;  // an infinite speed would throw the camera out of the world
     camera_speed_ = v;
     on_main_thread([this, v]() { camera_speed_changed.emit(v); });
 }
@@ -102,6 +113,7 @@ void Settings::declare_fields(eng::RecordFields& f) const {
         [](S& s, const Value& v) { s.set_language(v.get<std::string>()); });
     f.member("analytics_eligible", FieldType::boolean(), false, &S::analytics_eligible);
     f.member("analytics", FieldType::boolean(), false, &S::analytics);
+    f.member("tutorial_completed", FieldType::boolean(), false, &S::tutorial_completed);
 }
 
 std::string Settings::to_text() const { return eng::record_to_text(*this); }

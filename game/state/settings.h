@@ -1,6 +1,7 @@
 #pragma once
 // The player's choices: volumes, camera speed, menu side, cloud save and sign-in, daytime
-// only, falling leaves, language, analytics consent and the version that last wrote it.
+// only, falling leaves, language, analytics consent, the version that last wrote it, and
+// whether the tutorial has ended on this save folder.
 // Setters apply a choice at once (sound buses, locale) or announce it; whoever changes a
 // field asks Globals to save the record. Reading the file assigns every field through its
 // setter, so a loaded record takes effect. Setters may run on a loader thread: what they do
@@ -17,7 +18,8 @@
 class Settings : public eng::Object, public eng::Record {
 public:
     double bgm_volume() const { return bgm_volume_; }
-    // Linear 0 to 1; the bus gets 20 * log10 of it in decibels, 0 silences it.
+    // Linear 0 to 1 (held there; no number at all is 1); the bus gets 20 * log10 of it in
+    // decibels, 0 silences it.
     void set_bgm_volume(double v);
     double sfx_volume() const { return sfx_volume_; }
     void set_sfx_volume(double v);
@@ -44,6 +46,8 @@ public:
     void set_language(const std::string& v);
     bool analytics_eligible = false;
     bool analytics = false;
+    // The tutorial ended on this save folder: a tutorial marker beside it never wipes it.
+    bool tutorial_completed = false;
 
     eng::Signal<bool> cloud_save_changed;
     eng::Signal<bool> daytime_only_changed;

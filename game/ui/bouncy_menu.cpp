@@ -161,8 +161,15 @@ void BouncyMenu::handle_exit_gestures(InputEvent& e) {
         }
     }
     if (e.is_action_pressed("ui_cancel") || (!hotkey.empty() && e.is_action_pressed(hotkey))) {
-        if (menu_state < GOING) _on_ExitButton_pressed();
+        if (menu_state < GOING) {
+            if (e.is_action_pressed("ui_cancel"))
+                _on_cancel_pressed();
+            else
+                _on_ExitButton_pressed();
+        }
         can_exit = false;
+        // Taken: the same key must not also become a back request for the screens below.
+        e.handled = true;
         return;
     }
     if (!fullscreen && release && outside) {

@@ -61,6 +61,9 @@ public:
     virtual bool is_submenus_empty() const { return true; }
     // Every exit gesture ends here: one exit, one sound.
     virtual void _on_ExitButton_pressed();
+    // The cancel key (Escape, the desktop's back request) on the menu in front: its exit;
+    // a question answers No instead.
+    virtual void _on_cancel_pressed() { _on_ExitButton_pressed(); }
 
     eng::Signal<eng::Node*, bool> request_disable_UI_element;
 

@@ -90,6 +90,13 @@ void ConfirmationMenu::_on_No_pressed() {
 
 void ConfirmationMenu::_on_Ok_pressed() { request_disable(); }
 
+void ConfirmationMenu::_on_cancel_pressed() {
+    if (menu_state >= GOING) return;
+    menu_state = GOING;
+    press_sound->play_effect();
+    _on_No_pressed();
+}
+
 void ConfirmationMenu::_notification(int what) {
     // Back means No, whether or not this popup is in front.
     if (what == NOTIFICATION_WM_GO_BACK_REQUEST && is_inside_tree() && menu_state < GOING) _on_No_pressed();

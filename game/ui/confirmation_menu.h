@@ -39,6 +39,8 @@ public:
     void _on_Yes_pressed();
     void _on_No_pressed();
     void _on_Ok_pressed() override;
+    // Escape is the back request: it answers No, as the system's back does.
+    void _on_cancel_pressed() override;
 
 protected:
     void _ready() override;

@@ -162,8 +162,16 @@ public:
     eng::Task open_confirmation_menu(PopupIcon icon, std::optional<std::string> text,
                                      std::optional<std::string> subtext, UiCallback yes_cb, UiCallback no_cb,
                                      bool requires_UI_empty = true, bool uses_balsamiq = false);
-    // Asked by Globals on the back or quit request; Yes quits the game.
-    void open_quit_confirmation_menu();
+    // Asked by Globals on the back request; Yes quits the game. Never two at once: the test
+    // is made when it opens. `over_screens`: also over other popups (the window's close).
+    void open_quit_confirmation_menu(bool over_screens = false);
+    // The quit confirmation on the stack that can still be answered, or none.
+    class ConfirmationMenu* quit_confirmation() const;
+    // The window's close button: the Yes of the open quit confirmation (or Retry of the
+    // failed-save notice), else the quit confirmation over whatever is open.
+    void on_window_close();
+    // A save made to quit failed: says why, offering Retry and Quit anyway.
+    void open_save_failed_menu(std::string reason);
     LoadingBun* open_load_notification(std::optional<std::string> text = std::nullopt);
     // Removes and frees every loading notice among the menus, notif included.
     void close_load_notification(eng::Node* notif = nullptr);

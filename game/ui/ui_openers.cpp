@@ -12,6 +12,7 @@
 #include "game/ui/confirmation_menu.h"
 #include "game/ui/long_notification.h"
 #include "game/ui/notification.h"
+#include "game/ui/save_failed_menu.h"
 #include "game/ui/ui.h"
 
 using namespace eng;
@@ -20,6 +21,7 @@ namespace {
 constexpr const char* EXIT_GAME_ICON = "\xF0\x9F\x9A\xAA";  // a door
 constexpr const char* LICENCE_ICON = "\xF0\x9F\x93\x9C";    // a scroll
 constexpr const char* ARROW_ICON = "\xF0\x9F\x91\x89";      // a pointing hand
+constexpr const char* SAVE_FAILED_ICON = "\xF0\x9F\x92\xBE"; // a floppy disk
 }  // namespace
 
 // --- gates -------------------------------------------------------------------------------------
@@ -93,11 +95,14 @@ Task UI::open_confirmation_menu(PopupIcon icon, std::optional<std::string> text,
     co_await enable_UI_element(m);
 }
 
-void UI::open_quit_confirmation_menu() {
-    if (is_pop_up_menu_open()) return;
-    // At the end of the frame, so the request that asked for it does not reach it too.
-    call_deferred(this, [this]() {
+void UI::open_quit_confirmation_menu(bool over_screens) {
+    if (!over_screens && is_pop_up_menu_open()) return;
+    // At the end of the frame, so the request that asked for it does not reach it too. The
+    // tests are made again then: a back request and a window close in one frame open one.
+    call_deferred(this, [this, over_screens]() {
+        if (quit_confirmation() || (!over_screens && is_pop_up_menu_open())) return;
         Globals* g = Globals::get();
+        if (g && g->quitting()) return;
         auto* m = new ConfirmationMenu("QuitConfirmation");
         m->free_on_exit = true;
         m->init(PopupIcon(EXIT_GAME_ICON), tr("QUIT_CONFIRMATION"), std::string(),
@@ -108,6 +113,43 @@ void UI::open_quit_confirmation_menu() {
         }
         enable_UI_element(m);
     });
+}
+
+ConfirmationMenu* UI::quit_confirmation() const {
+    for (const auto& e : captive_UI_) {
+        auto* m = dynamic_cast<ConfirmationMenu*>(e.node.get());
+        if (m && m->name() == "QuitConfirmation" && m->menu_state < BouncyMenu::GOING) return m;
+    }
+    return nullptr;
+}
+
+void UI::on_window_close() {
+    for (auto it = captive_UI_.rbegin(); it != captive_UI_.rend(); ++it) {
+        auto* failed = dynamic_cast<SaveFailedMenu*>(it->node.get());
+        if (failed && failed->menu_state < BouncyMenu::GOING) {
+            failed->_on_Yes_pressed();  // try again; quitting without the save takes its own button
+            return;
+        }
+    }
+    if (ConfirmationMenu* q = quit_confirmation()) {
+        q->_on_Yes_pressed();
+        return;
+    }
+    open_quit_confirmation_menu(true);
+}
+
+void UI::open_save_failed_menu(std::string reason) {
+    Globals* g = Globals::get();
+    auto* m = new SaveFailedMenu();
+    m->free_on_exit = true;
+    m->init(PopupIcon(SAVE_FAILED_ICON), tr("SAVE_FAILED"), tr("SAVE_FAILED_DESCR") + "\n" + reason,
+            UiCallback(g, [g]() { g->quit_game(); }), UiCallback(g, [g]() { g->quit_without_saving(); }));
+    // Over whatever is still on the screen (the quit confirmation on its way out, say).
+    if (!switch_captive_UI(m, false, false, true)) {
+        delete m;
+        return;
+    }
+    enable_UI_element(m);
 }
 
 LoadingBun* UI::open_load_notification(std::optional<std::string> text) {

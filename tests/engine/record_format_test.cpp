@@ -1,9 +1,11 @@
 // The record file format: declared fields, defaults, infinity and none, images, references,
-// nested records, compression, and failed loads that say which file and why.
+// nested records, compression, failed loads that say which file and why, and wrong values
+// that cost only themselves.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <limits>
 #include <nlohmann/json.hpp>
 
@@ -45,7 +47,7 @@ struct Sample : Record {
     std::string record_type() const override { return "Sample"; }
     void declare_fields(RecordFields& f) const override {
         f.member("flag", FieldType::boolean(), true, &Sample::flag);
-        f.member("count", FieldType::integer(), 7, &Sample::count);
+        f.member("count", FieldType::integer64(), 7, &Sample::count);
         f.member("state", FieldType::integer(0, 2), 0, &Sample::state);
         f.member("speed", FieldType::real(), 1.5, &Sample::speed);
         f.member("until", FieldType::real(), INF, &Sample::until);
@@ -196,21 +198,16 @@ TEST(RecordFormat, BadFilesFailWithTheFileAndTheReasonAndLeaveTheRecordAlone) {
         std::string text;
         const char* reason;
     };
+    std::string deep = R"({"record": "Sample", "fields": {"tips": )" + std::string(40000, '[') +
+                       std::string(40000, ']') + "}}";
     std::vector<Case> cases = {
         {"truncated", good.substr(0, good.size() / 2), "does not parse"},
         {"empty", "", "does not parse"},
         {"not a record", "[1, 2]", "not a record file"},
         {"other record type", R"({"record": "Wallet", "fields": {}})", "holds a Wallet record, not Sample"},
-        {"text for an integer", R"({"fields": {"count": "7"}})", "field \"count\": expected an integer, found a text"},
-        {"real for an integer", R"({"fields": {"count": 7.5}})", "field \"count\": expected an integer"},
-        {"enum out of range", R"({"fields": {"state": 3}})", "field \"state\": expected an integer from 0 to 2, found 3"},
-        {"bad infinity", R"({"fields": {"until": "forever"}})", "field \"until\": expected a number"},
-        {"bad slot", R"({"fields": {"slots": [1, "x"]}})", "field \"slots\"[1]: expected the id of a Item record"},
-        {"text key", R"({"fields": {"owned": {"ball": true}}})", "expected an integer key"},
-        {"tip without amount", R"({"fields": {"tips": [{"bun_id": 1}]}})", "[\"amount\"]: missing"},
-        {"nested wrong type", R"({"fields": {"inners": [{"label": 5}]}})", "field \"inners\"[0].label: expected a text"},
-        {"not base64", R"({"fields": {"png": "!!!!"}})", "not valid base64"},
-        {"not a png", R"({"fields": {"png": "aGVsbG8="}})", "not a PNG"},
+        {"other record type, not a text", R"({"record": [[1]], "fields": {}})", "names no record type (a list)"},
+        {"fields not a dictionary", R"({"fields": [1]})", "expected the fields of a Sample record"},
+        {"nested far too deep", deep, "nested deeper than 64 levels"},
     };
     for (const auto& c : cases) {
         Sample s = filled();
@@ -221,6 +218,95 @@ TEST(RecordFormat, BadFilesFailWithTheFileAndTheReasonAndLeaveTheRecordAlone) {
         EXPECT_EQ(s.assigned, 0) << c.what;  // nothing was assigned
         expect_same(s, filled());
     }
+}
+
+// A file that parses keeps every field that reads; each wrong value takes its default (or its
+// entry goes), and the problem names the field and the reason.
+TEST(RecordFormat, AWrongValueCostsOnlyItselfAndIsNamed) {
+    struct Case {
+        const char* what;
+        std::string fields;  // put over the good file's fields
+        const char* reason;
+        std::function<void(const Sample&)> check;  // the bad part, after the load
+    };
+    const Sample d;  // the defaults
+    std::vector<Case> cases = {
+        {"text for an integer", R"("count": "7")", "field \"count\": expected an integer, found a text; it takes its default",
+         [&](const Sample& s) { EXPECT_EQ(s.count, d.count); }},
+        {"real for an integer", R"("count": 7.5)", "field \"count\": expected an integer",
+         [&](const Sample& s) { EXPECT_EQ(s.count, d.count); }},
+        {"integer beyond 64 bits", R"("count": 99999999999999999999)", "field \"count\"",
+         [&](const Sample& s) { EXPECT_EQ(s.count, d.count); }},
+        {"enum out of range", R"("state": 3)", "field \"state\": expected an integer from 0 to 2, found 3",
+         [&](const Sample& s) { EXPECT_EQ(s.state, d.state); }},
+        {"bad infinity", R"("until": "forever")", "field \"until\": expected a number",
+         [&](const Sample& s) { EXPECT_EQ(s.until, d.until); }},
+        {"bad slot", R"("slots": [1, "x", 9])", "field \"slots\"[1]: expected the id of a Item record",
+         [](const Sample& s) { EXPECT_EQ(s.slots, (std::vector<int>{1, -1, 9})); }},  // emptied in place
+        {"slot id beyond 32 bits", R"("slots": [4294967297, 5])", "field \"slots\"[0]",
+         [](const Sample& s) { EXPECT_EQ(s.slots, (std::vector<int>{-1, 5})); }},
+        {"text key", R"("owned": {"ball": true, "39": true})", "[\"ball\"]: expected a 32-bit integer key",
+         [](const Sample& s) { EXPECT_EQ(s.owned, (Value{{"39", true}})); }},
+        {"key beyond 32 bits", R"("owned": {"99999999999": true})", "expected a 32-bit integer key",
+         [](const Sample& s) { EXPECT_EQ(s.owned, Value::object()); }},
+        {"tip without amount", R"("tips": [{"bun_id": 1}, {"bun_id": 2, "amount": 1}])", "[0][\"amount\"]: missing",
+         [](const Sample& s) { EXPECT_EQ(s.tips, (Value::array({{{"bun_id", 2}, {"amount", 1.0}}}))); }},
+        {"nested wrong type", R"("inners": [{"label": 5, "weight": 2}])", "field \"inners\"[0].label: expected a text",
+         [](const Sample& s) {
+             ASSERT_EQ(s.inners.size(), 1u);
+             EXPECT_EQ(s.inners[0]->label, "inner");
+             EXPECT_EQ(s.inners[0]->weight, 2);
+         }},
+        {"not base64", R"("png": "!!!!")", "not valid base64", [](const Sample& s) { EXPECT_TRUE(s.png.empty()); }},
+        {"not a png", R"("png": "aGVsbG8=")", "not a PNG", [](const Sample& s) { EXPECT_TRUE(s.png.empty()); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto file = nlohmann::ordered_json::parse(record_to_text(filled()));
+        auto bad = nlohmann::ordered_json::parse("{" + c.fields + "}");
+        for (auto it = bad.begin(); it != bad.end(); ++it) file["fields"][it.key()] = it.value();
+        Sample s;
+        RecordError err;
+        ASSERT_TRUE(record_from_text(s, file.dump(), "SaveData/Sample.res", &err)) << err.message();
+        ASSERT_FALSE(err.problems.empty());
+        EXPECT_NE(err.problems[0].find(c.reason), std::string::npos) << err.problems[0];
+        c.check(s);
+        // Every other field came through.
+        auto got = nlohmann::ordered_json::parse(record_to_text(s))["fields"];
+        auto want = nlohmann::ordered_json::parse(record_to_text(filled()))["fields"];
+        for (auto it = want.begin(); it != want.end(); ++it)
+            if (!bad.contains(it.key())) EXPECT_EQ(got[it.key()], it.value()) << it.key();
+    }
+}
+
+TEST(RecordFormat, UnknownFieldsAndEntryKeysAreKeptAndWrittenBack) {
+    auto file = nlohmann::ordered_json::parse(record_to_text(filled()));
+    file["fields"]["sparkle"] = {{"level", 3}, {"colours", {"pink", "gold"}}};
+    file["fields"]["tips"][0]["mood"] = "happy";
+    file["fields"]["inners"][0]["shine"] = 0.5;
+    Sample s;
+    RecordError err;
+    ASSERT_TRUE(record_from_text(s, file.dump(), "Sample.res", &err));
+    EXPECT_TRUE(err.problems.empty());
+    EXPECT_EQ(err.unknown, std::vector<std::string>{"field \"sparkle\""});
+    auto back = nlohmann::ordered_json::parse(record_to_text(s));
+    EXPECT_EQ(back["fields"]["sparkle"], file["fields"]["sparkle"]);
+    EXPECT_EQ(back["fields"]["tips"][0]["mood"], "happy");
+    EXPECT_EQ(back["fields"]["inners"][0]["shine"], 0.5);
+    EXPECT_EQ(back, file);
+}
+
+TEST(RecordFormat, AMissingFieldIsNotedByName) {
+    auto file = nlohmann::ordered_json::parse(record_to_text(filled()));
+    file["fields"].erase("speed");
+    file["fields"]["spede"] = 0.25;  // the same field, its name damaged
+    Sample s;
+    RecordError err;
+    ASSERT_TRUE(record_from_text(s, file.dump(), "Sample.res", &err));
+    EXPECT_EQ(err.missing, std::vector<std::string>{"field \"speed\""});
+    EXPECT_EQ(err.unknown, std::vector<std::string>{"field \"spede\""});
+    EXPECT_EQ(s.speed, Sample().speed);
+    EXPECT_EQ(s.name, filled().name);
 }
 
 TEST(RecordFormat, FilesWriteInPlaceOrThroughATemporaryAndReadCompressedOrNot) {

@@ -26,23 +26,27 @@ struct Spot : Record {
 TEST(OptionalEntryKeys, MayBeMissingAreCheckedWhenPresentAndKeepInfinity) {
     struct Case {
         const char* fields;
-        bool loads;
+        bool kept;  // else the wrong entry takes the field's default
         std::vector<std::string> keys;
     };
     const Case cases[] = {
         {R"({"entry": {"x": 1}})", true, {"x"}},
         {R"({"entry": {"x": 1, "until": "inf", "on": true}})", true, {"x", "until", "on"}},
-        {R"({"entry": {"x": 1, "stray": 3}})", true, {"x"}},  // an unknown key is dropped
-        {R"({"entry": {"x": 1, "on": 2}})", false, {}},
-        {R"({"entry": {"until": 4}})", false, {}},  // a required key is missing
+        {R"({"entry": {"x": 1, "stray": 3}})", true, {"x", "stray"}},  // a newer version's key stays
+        {R"({"entry": {"x": 1, "on": 2}})", false, {"x"}},
+        {R"({"entry": {"until": 4}})", false, {"x"}},  // a required key is missing
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fields);
         Spot s;
         RecordError err;
         std::string text = std::string(R"({"record": "Spot", "fields": )") + c.fields + "}";
-        ASSERT_EQ(record_from_text(s, text, "spot", &err), c.loads) << err.message();
-        if (!c.loads) continue;
+        ASSERT_TRUE(record_from_text(s, text, "spot", &err)) << err.message();
+        EXPECT_EQ(err.problems.empty(), c.kept);
+        if (!c.kept) {
+            EXPECT_EQ(s.entry, (Value{{"x", 0.0}}));
+            EXPECT_NE(err.problems.at(0).find("field \"entry\""), std::string::npos) << err.problems[0];
+        }
         std::vector<std::string> keys;
         for (auto it = s.entry.begin(); it != s.entry.end(); ++it) keys.push_back(it.key());
         EXPECT_EQ(keys, c.keys);

@@ -194,27 +194,36 @@ TEST_F(RecordFiles, ACatalogueIdThatNoLongerExistsLeavesTheSlotEmpty) {
 TEST_F(RecordFiles, TruncatedFilesAndWrongFieldTypesAreFailedLoadsWithAMessage) {
     for (const auto& k : kinds) {
         std::string good = eng::record_to_text(*k.filled());
-        auto j = nlohmann::ordered_json::parse(good);
-        j["fields"].begin().value() = "wrong";  // the first field, whatever its type
+        std::string path = dir.path() + k.name + ".res";
+        ASSERT_TRUE(eng::write_file_atomic(path, good.substr(0, good.size() * 2 / 3)));
+        auto record = k.fresh();
+        std::string before = eng::record_to_text(*record);
+        eng::RecordError err;
+        EXPECT_FALSE(eng::read_record_file(*record, path, &err)) << k.name;
+        EXPECT_EQ(err.source, path);
+        EXPECT_NE(err.message().find("does not parse"), std::string::npos) << k.name << ": " << err.message();
+        EXPECT_EQ(eng::record_to_text(*record), before) << k.name;
+    }
+}
+
+// A wrongly typed field costs that field only: it takes its default, the problem names it, and
+// every other field reads as written.
+TEST_F(RecordFiles, AWronglyTypedFieldTakesItsDefaultAndTheRestIsKept) {
+    for (const auto& k : kinds) {
+        auto j = nlohmann::ordered_json::parse(eng::record_to_text(*k.filled()));
         std::string first = j["fields"].begin().key();
-        struct Bad {
-            const char* what;
-            std::string text;
-            std::string reason;
-        } bads[] = {
-            {"truncated", good.substr(0, good.size() * 2 / 3), "does not parse"},
-            {"wrong type", j.dump(), "field \"" + first + "\""},
-        };
-        for (const auto& b : bads) {
-            std::string path = dir.path() + k.name + ".res";
-            ASSERT_TRUE(eng::write_file_atomic(path, b.text));
-            auto record = k.fresh();
-            std::string before = eng::record_to_text(*record);
-            eng::RecordError err;
-            EXPECT_FALSE(eng::read_record_file(*record, path, &err)) << k.name << " " << b.what;
-            EXPECT_EQ(err.source, path);
-            EXPECT_NE(err.message().find(b.reason), std::string::npos) << k.name << ": " << err.message();
-            EXPECT_EQ(eng::record_to_text(*record), before) << k.name << " " << b.what;
-        }
+        j["fields"].begin().value() = "wrong";  // the first field, whatever its type
+        std::string path = dir.path() + k.name + ".res";
+        ASSERT_TRUE(eng::write_file_atomic(path, j.dump()));
+        auto record = k.fresh();
+        eng::RecordError err;
+        ASSERT_TRUE(eng::read_record_file(*record, path, &err)) << k.name << ": " << err.message();
+        ASSERT_EQ(err.problems.size(), 1u) << k.name;
+        EXPECT_NE(err.problems[0].find("field \"" + first + "\""), std::string::npos) << err.problems[0];
+        auto got = nlohmann::ordered_json::parse(eng::record_to_text(*record))["fields"];
+        auto fresh = nlohmann::ordered_json::parse(eng::record_to_text(*k.fresh()))["fields"];
+        EXPECT_EQ(got[first], fresh[first]) << k.name << ": the bad field takes its default";
+        for (auto it = j["fields"].begin(); it != j["fields"].end(); ++it)
+            if (it.key() != first) EXPECT_EQ(got[it.key()], it.value()) << k.name << " " << it.key();
     }
 }

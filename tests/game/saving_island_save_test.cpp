@@ -66,23 +66,67 @@ TEST_F(IslandSaveTest, EveryEntryKindComesBackExactlyAndResolvesToTheSharedRecor
     EXPECT_TRUE(back.interactables.empty() && back.plants.empty() && back.buns.empty() && back.island().empty());
 }
 
-TEST_F(IslandSaveTest, AWronglyTypedEntryIsAFailedLoadThatLeavesTheRecord) {
-    const char* bad[] = {
-        R"({"interactables": [{"global_position": {"x": 1, "y": 2}, "resource": 20, "flipped": false}]})",
-        R"({"buns": [{"id": "four"}]})",
-        R"({"island": {"tutorial_mode": 1}})",
-        R"({"plants": [{"global_position": [1, 2], "saved_position": {"x": 1, "y": 2}, "resource": 3, "flipped": false}]})",
+// A wrong entry is dropped (the island entry takes its default), named with its reason; the
+// entries beside it and the other lists read as written.
+TEST_F(IslandSaveTest, AWronglyTypedEntryIsDroppedAndTheRestIsKept) {
+    const std::string good_plant =
+        R"({"global_position": {"x": 1, "y": 2}, "saved_position": {"x": 1, "y": 2}, "resource": 3, "flipped": false})";
+    const std::string good_bun =
+        R"({"id": 4, "interactable_id": 20, "interactable_idx": 0, "ip_idx": 1, "resource": 4, "friendship": 60,
+            "visits": 3, "resident": false, "interacted": true, "num_games_played": 2, "pet": true})";
+    struct Case {
+        std::string fields;
+        const char* named;
+        std::size_t plants, buns;
+        bool island_kept;
     };
-    for (const char* fields : bad) {
-        SCOPED_TRACE(fields);
+    const Case cases[] = {
+        {R"("interactables": [{"global_position": {"x": 1, "y": 2}, "resource": 20, "flipped": false}])",
+         "field \"interactables\"[0][\"saved_position\"]: missing", 1, 1, true},
+        {R"("buns": [{"id": "four"}, )" + good_bun + "]", "field \"buns\"[0][\"id\"]", 1, 1, true},
+        {R"("island": {"tutorial_mode": 1})", "field \"island\"[\"tutorial_mode\"]", 1, 1, false},
+        {R"("plants": [{"global_position": [1, 2], "saved_position": {"x": 1, "y": 2}, "resource": 3, "flipped": false}, )" +
+             good_plant + "]",
+         "field \"plants\"[0][\"global_position\"]", 1, 1, true},
+        {R"("buns": [)" + good_bun.substr(0, good_bun.size() - 1) + R"(, "friendship": 99999999999}])",
+         "field \"buns\"[0][\"friendship\"]", 1, 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fields);
+        auto file = nlohmann::ordered_json::parse(R"({"record": "IslandSave", "fields": {"interactables": [],
+            "plants": [)" + good_plant + R"(], "buns": [)" + good_bun + R"(], "island": {"next_bun_spawn_time": 5}}})");
+        auto bad = nlohmann::ordered_json::parse("{" + c.fields + "}");
+        for (auto it = bad.begin(); it != bad.end(); ++it) file["fields"][it.key()] = it.value();
         IslandSave save;
-        save.save_island(Value{{"tutorial_mode", true}});
         eng::RecordError err;
-        std::string text = std::string(R"({"record": "IslandSave", "fields": )") + fields + "}";
-        EXPECT_FALSE(eng::record_from_text(save, text, "Island.res", &err));
-        EXPECT_NE(err.message().find("Island.res"), std::string::npos);
-        EXPECT_EQ(save.island(), (Value{{"tutorial_mode", true}}));
+        ASSERT_TRUE(eng::record_from_text(save, file.dump(), "Island.res", &err)) << err.message();
+        ASSERT_FALSE(err.problems.empty());
+        EXPECT_NE(err.problems[0].find(c.named), std::string::npos) << err.problems[0];
+        EXPECT_EQ(save.plants.size(), c.plants);
+        EXPECT_EQ(save.buns.size(), c.buns);
+        Value island = c.island_kept ? Value{{"next_bun_spawn_time", 5.0}} : Value::object();
+        EXPECT_EQ(save.island(), island);
     }
+}
+
+TEST_F(IslandSaveTest, KeysOfANewerVersionStayInTheirEntryAndCanBeCarriedOn) {
+    IslandSave save;
+    save.save_plant(Value{{"global_position", IslandSave::vec2(1, 2)},
+                          {"saved_position", IslandSave::vec2(1, 2)},
+                          {"resource", 3},
+                          {"flipped", false},
+                          {"bloom", {{"petals", 5}}}});
+    IslandSave back;
+    eng::RecordError err;
+    ASSERT_TRUE(eng::record_from_text(back, eng::record_to_text(save), "Island.res", &err)) << err.message();
+    ASSERT_EQ(back.plants.size(), 1u);
+    EXPECT_EQ(back.plants[0]["bloom"], (Value{{"petals", 5}}));
+    // An entry rebuilt from the live plant gets them back; the keys it writes itself win.
+    Value rebuilt{{"global_position", IslandSave::vec2(7, 7)}, {"resource", 3}};
+    IslandSave::carry_unknown_keys(back.plants[0], rebuilt);
+    EXPECT_EQ(rebuilt["bloom"], (Value{{"petals", 5}}));
+    EXPECT_EQ(rebuilt["global_position"], IslandSave::vec2(7, 7));
+    EXPECT_FALSE(rebuilt.contains("saved_position"));  // known keys are the rebuilder's to write
 }
 
 }  // namespace
