@@ -290,12 +290,22 @@ void Globals::load_inventory_records() {
     ::ItemSave prototype = ItemSave ? *ItemSave : ::ItemSave();
     bool loaded = false;
     if (eng::path_kind(inventory_journal_path()) != eng::PathKind::NOTHING) {
+        // The journal is a complete copy or nothing: one that does not read whole is set aside
+        // and the inventory's own files are taken.
         InventoryJournal journal(*inv);
-        auto outcome = load_record(journal, inventory_journal_path(), false);
-        if (outcome == SaveFiles::Outcome::READ || outcome == SaveFiles::Outcome::REPAIRED) {
+        SaveFiles::Result r = SaveFiles::read_only(journal, inventory_journal_path());
+        // Fields inside its inventory may be missing (older versions wrote fewer); its own not.
+        bool whole = r.outcome == SaveFiles::Outcome::READ;
+        for (const auto& m : r.error.missing) whole = whole && m.find_first_of(".[") != std::string::npos;
+        if (whole) {
             eng::log_warning("Inventory: the last save was cut short; taking its complete copy");
             journal.apply_quantities();
             loaded = true;
+        } else {
+            eng::log_error("Inventory: the journal of a cut-short save does not read whole; the inventory's own "
+                           "files are taken");
+            SaveFiles::set_aside(inventory_journal_path());
+            inv = std::make_shared<Inventory_Resource>();
         }
     }
     if (!loaded) {

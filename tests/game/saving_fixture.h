@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <thread>
 #include <vector>
@@ -31,6 +32,7 @@
 #include "game/state/inert_analytics.h"
 #include "game/state/settings.h"
 #include "support/game_harness.h"
+#include "support/simulated_disk.h"
 
 namespace saving_test {
 
@@ -110,15 +112,19 @@ inline std::vector<std::string> temporaries_under(const std::string& dir) {
     return out;
 }
 
-// Globals alone (no tree) in a temporary folder, with its load stages run on real threads the
+// Globals alone (no tree) in a temporary folder (in memory where the system has one), with its load stages run on real threads the
 // way the loading screen runs them: the pre-first stage here, the first stage on a thread of
 // its own, the second through launch_second_stage_load. Deferred calls run when flushed.
 struct StagesFixture : ::testing::Test {
-    test_support::TempDir dir;
+    // In memory: these tests write whole save folders, many times.
+    test_support::MemoryTempDir dir;
     eng::ManualClock clock{0};
     eng::Rng rng{5};
     RecordingAnalytics analytics;
     std::unique_ptr<Globals> globals;
+    // The game's data folder; small_catalogue() swaps in a copy with a few buns only.
+    std::string data_dir = find_data_dir();
+    test_support::MemoryTempDir small_data;
 
     void SetUp() override {
         eng::log_set_stdout(false);
@@ -142,9 +148,22 @@ struct StagesFixture : ::testing::Test {
         s.clock = &clock;
         s.rng = &rng;
         s.user_dir = user_dir;
-        s.data_dir = find_data_dir();
+        s.data_dir = data_dir;
         s.analytics = &analytics;
         globals = std::make_unique<Globals>(s);
+    }
+    // The game's data with only the first `buns` buns of the bun catalogue, for tests that
+    // start and save hundreds of times: every record is there, fewer bun files.
+    void small_catalogue(int buns = 3) {
+        namespace fs = std::filesystem;
+        fs::copy(find_data_dir(), small_data.path(), fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+        std::string path = small_data.path() + "catalog/buns.json";
+        auto catalogue = nlohmann::ordered_json::parse(eng::read_file(path).value_or("{}"));
+        auto& list = catalogue["bun_resource_list"];
+        list.erase(list.begin() + buns, list.end());
+        write_text(path, catalogue.dump(2));
+        data_dir = small_data.path();
+        make_globals(dir.path());
     }
     Globals& g() { return *globals; }
     std::string save_dir() { return g().save_dir(); }

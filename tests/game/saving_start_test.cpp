@@ -209,7 +209,7 @@ TEST_F(StagesFixture, ADamagedFileIsKeptAsideAndReplacedByItsDefault) {
     const std::string garbage = "{\"record\": \"Wallet\", \"fields\": {\"carrots\": \"lots";
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
-        test_support::TempDir user;
+        test_support::MemoryTempDir user;
         make_globals(user.path());
         analytics.clear();
         if (c.file != "Settings.res") saving_test::plant_settings(user.path());
