@@ -75,25 +75,20 @@ std::string SaveFiles::free_corrupt_name(const std::string& path) {
     return copy;
 }
 
-std::string SaveFiles::set_aside(const std::string& path) {
-    std::string copy = free_corrupt_name(path);
-    std::string err;
-    if (!eng::rename_path(path, copy, &err)) {
-        eng::log_error("Could not keep the damaged " + path + " as " + copy + ": " + err);
-        return {};
-    }
-    eng::log_warning("Kept the damaged " + path + " as " + copy);
-    return copy;
-}
+std::string SaveFiles::set_aside(const std::string& path) { return keep_beside(path, true); }
 
-std::string SaveFiles::keep_copy(const std::string& path) {
+std::string SaveFiles::keep_copy(const std::string& path) { return keep_beside(path, false); }
+
+std::string SaveFiles::keep_beside(const std::string& path, bool move) {
     std::string copy = free_corrupt_name(path);
     std::string err;
-    if (!eng::copy_file(path, copy, &err)) {
-        eng::log_error("Could not keep a copy of the damaged " + path + " as " + copy + ": " + err);
+    bool kept = move ? eng::rename_path(path, copy, &err) : eng::copy_file(path, copy, &err);
+    std::string what = std::string(move ? "" : "a copy of ") + "the damaged " + path + " as " + copy;
+    if (!kept) {
+        eng::log_error("Could not keep " + what + ": " + err);
         return {};
     }
-    eng::log_warning("Kept a copy of the damaged " + path + " as " + copy);
+    eng::log_warning("Kept " + what);
     return copy;
 }
 

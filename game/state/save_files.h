@@ -60,4 +60,5 @@ private:
     static Result read_file(eng::Record& record, const std::string& path, bool set_aside_damage);
     static void log_findings(const std::string& path, const eng::RecordError& error);
     static std::string free_corrupt_name(const std::string& path);
+    static std::string keep_beside(const std::string& path, bool move);
 };

@@ -246,7 +246,7 @@ TEST(QuitProgram, SigtermAndSigintSaveEverythingAndEndWithoutAsking) {
         test_support::TempDir dir;
         Program game(dir.path(), "wait_for_signal.txt");
         ASSERT_GT(game.pid, 0);
-        const std::string log = dir.path() + "user/pome_lune.log";
+        const std::string log = dir.path() + "user/logs/pome_lune.log";
         ASSERT_TRUE(log_says(log, "Script: on the island", 60)) << eng::read_file(log).value_or("");
         ASSERT_EQ(::kill(game.pid, sig), 0);
         EXPECT_EQ(game.wait(), 0) << eng::read_file(log).value_or("");

@@ -224,6 +224,8 @@ TEST_F(RecordFiles, AWronglyTypedFieldTakesItsDefaultAndTheRestIsKept) {
         auto fresh = nlohmann::ordered_json::parse(eng::record_to_text(*k.fresh()))["fields"];
         EXPECT_EQ(got[first], fresh[first]) << k.name << ": the bad field takes its default";
         for (auto it = j["fields"].begin(); it != j["fields"].end(); ++it)
-            if (it.key() != first) EXPECT_EQ(got[it.key()], it.value()) << k.name << " " << it.key();
+            if (it.key() != first) {
+                EXPECT_EQ(got[it.key()], it.value()) << k.name << " " << it.key();
+            }
     }
 }

@@ -136,8 +136,11 @@ TEST_F(DamagedFolders, TheGameStartsAndLosesOnlyWhatIsDamaged) {
             if (HasFatalFailure()) return;
             start_in(dir.path());
             const auto now = records();
-            for (const auto& [name, text] : now)
-                if (name != f.record) EXPECT_EQ(text, good_records.at(name)) << name << " was touched";
+            for (const auto& [name, text] : now) {
+                if (name != f.record) {
+                    EXPECT_EQ(text, good_records.at(name)) << name << " was touched";
+                }
+            }
 
             // The damaged record. (Half a time stamp is a time stamp too: nothing to tell.)
             if (f.record == "timestamp" && d == CUT_IN_HALF) continue;

@@ -26,16 +26,13 @@
 
 namespace test_support {
 
-// A fresh folder under the system's temporary folder, removed at the end.
+// A fresh folder under the system's temporary folder (or `base`), removed at the end.
 class TempDir {
 public:
-    TempDir() {
+    explicit TempDir(const std::filesystem::path& base = std::filesystem::temp_directory_path()) {
         namespace fs = std::filesystem;
         static int counter = 0;
-        path_ = (fs::temp_directory_path() /
-                 ("pome_test_" + std::to_string(::getpid()) + "_" + std::to_string(counter++)))
-                    .string() +
-                "/";
+        path_ = (base / ("pome_test_" + std::to_string(::getpid()) + "_" + std::to_string(counter++))).string() + "/";
         fs::remove_all(path_);
         fs::create_directories(path_);
     }

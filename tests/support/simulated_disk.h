@@ -22,33 +22,23 @@
 #include <string>
 #include <vector>
 
-#include <unistd.h>
-
 #include "engine/io/file_layer.h"
+#include "support/game_harness.h"
 
 namespace test_support {
 
 // A fresh folder in memory (/dev/shm) where there is one, else in the system's temporary
 // folder; removed at the end. Tests that write thousands of files keep off the real disk.
-class MemoryTempDir {
+class MemoryTempDir : public TempDir {
 public:
-    MemoryTempDir() {
-        namespace fs = std::filesystem;
-        static int counter = 0;
-        std::error_code ec;
-        fs::path base = fs::is_directory("/dev/shm", ec) ? fs::path("/dev/shm") : fs::temp_directory_path();
-        path_ = (base / ("pome_mem_" + std::to_string(::getpid()) + "_" + std::to_string(counter++))).string() + "/";
-        fs::remove_all(path_, ec);
-        fs::create_directories(path_);
-    }
-    ~MemoryTempDir() {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    const std::string& path() const { return path_; }
+    MemoryTempDir() : TempDir(base()) {}
 
 private:
-    std::string path_;
+    static std::filesystem::path base() {
+        std::error_code ec;
+        return std::filesystem::is_directory("/dev/shm", ec) ? std::filesystem::path("/dev/shm")
+                                                              : std::filesystem::temp_directory_path();
+    }
 };
 
 class SimulatedDisk : public eng::FileLayer {
