@@ -275,7 +275,9 @@ TEST(RecordFormat, AWrongValueCostsOnlyItselfAndIsNamed) {
         auto got = nlohmann::ordered_json::parse(record_to_text(s))["fields"];
         auto want = nlohmann::ordered_json::parse(record_to_text(filled()))["fields"];
         for (auto it = want.begin(); it != want.end(); ++it)
-            if (!bad.contains(it.key())) EXPECT_EQ(got[it.key()], it.value()) << it.key();
+            if (!bad.contains(it.key())) {
+                EXPECT_EQ(got[it.key()], it.value()) << it.key();
+            }
     }
 }
 

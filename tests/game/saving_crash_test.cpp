@@ -75,7 +75,8 @@ private:
 };
 
 TEST(SaveCrash, KilledWhileSavingEveryRecordLoadsAndNoneIsOlderThanTheLastDoneRound) {
-    test_support::TempDir dir;
+    // In memory: a killed process leaves what it wrote either way, and the rounds do not wait on a busy disk.
+    test_support::MemoryTempDir dir;
     saving_test::plant_settings(dir.path());
     std::mt19937 draw(20261231);
     std::uniform_int_distribution<int> delay_us(0, 170000);
