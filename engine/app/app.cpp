@@ -431,7 +431,7 @@ void App::run_script_step() {
             queued_script_input_.push_back(pointer(InputType::MOUSE_MOTION, false, e.position));
             for (int i = 0; i < std::abs(steps); ++i) queued_script_input_.push_back(e);
             return run_script_step();
-        } else if (s.verb == "key_down" || s.verb == "key_up") {
+        } else if (s.verb == "key" || s.verb == "key_down" || s.verb == "key_up") {
             SDL_Keycode k = SDL_GetKeyFromName(s.args[0].c_str());
             if (k == SDLK_UNKNOWN) {
                 log_error("Script: line " + std::to_string(s.line) + ": unknown key " + s.args[0]);
@@ -441,20 +441,11 @@ void App::run_script_step() {
             InputEvent e;
             e.type = InputType::KEY;
             e.keycode = k;
-            e.pressed = s.verb == "key_down";
-            send_input(e);
-            return;
-        } else if (s.verb == "key") {
-            SDL_Keycode k = SDL_GetKeyFromName(s.args[0].c_str());
-            if (k == SDLK_UNKNOWN) {
-                log_error("Script: line " + std::to_string(s.line) + ": unknown key " + s.args[0]);
-                script_failed_ = true;
-                continue;
+            e.pressed = s.verb != "key_up";
+            if (s.verb != "key") {
+                send_input(e);  // held (or let go) until a later step
+                return;
             }
-            InputEvent e;
-            e.type = InputType::KEY;
-            e.keycode = k;
-            e.pressed = true;
             queued_script_input_.push_back(e);
             e.pressed = false;
             queued_script_input_.push_back(e);

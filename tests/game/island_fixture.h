@@ -50,6 +50,13 @@ struct IslandGame {
         return dynamic_cast<T*>(p);
     }
     Item* place_item(eng::Vec2 pos, int index = 0) { return place<Item>(g().ItemResourceList.at(size_t(index)), pos); }
+    // A new item among the island's objects at `at`, claiming no cells.
+    Prop* loose(eng::Vec2 at = {}, int index = 0) {
+        Prop* p = island().make_object(g().ItemResourceList.at(size_t(index)));
+        island().interactables_node->add_child(p);
+        p->set_global_position(at);
+        return p;
+    }
 
     eng::Vec2 screen_of(eng::Vec2 world) { return tree().canvas_transform().xform(world); }
     void send(eng::InputType type, eng::Vec2 world, bool pressed = false, eng::Vec2 relative = {}) {

@@ -102,13 +102,11 @@ TEST(PlacementGrid, NeighbourTrialOrderAndTies) {
     eng::Node blocker("Blocker");
     // The exact cell is blocked; both (1, 1) and (1, 0) would fit: (1, 1) comes first.
     tiles.occupy_tile(&blocker, {9, 3});
-    Prop* p = t.island().make_object(t.g().ItemResourceList.at(0));
-    t.island().interactables_node->add_child(p);
+    Prop* p = t.loose();
     ASSERT_TRUE(tiles.drag_and_snap(p, tiles.map_to_world({10, 4}) + eng::Vec2{5, 5}));
     EXPECT_EQ(p->global_position(), tiles.map_to_world({11, 5}));
     // A target free only at its exact cell is taken there, by every test.
-    Prop* q = t.island().make_object(t.g().ItemResourceList.at(0));
-    t.island().interactables_node->add_child(q);
+    Prop* q = t.loose();
     eng::Cell c{4, 10};
     for (eng::Cell n : Tile_Map::try_tile_list(c))
         for (eng::Cell fp : {eng::Cell{n.x - 1, n.y - 1}, eng::Cell{n.x, n.y - 1}})
@@ -127,8 +125,7 @@ TEST(PlacementGrid, SnapTestsTheCellsItClaims) {
     // Near the right edge of cell (10, 4) the footprint would reach into the next cells; the
     // snapped footprint, (9, 3) and (10, 3), holds a claimed cell, so the spot is refused.
     tiles.occupy_tile(&blocker, {9, 3});
-    Prop* p = t.island().make_object(t.g().ItemResourceList.at(0));
-    t.island().interactables_node->add_child(p);
+    Prop* p = t.loose();
     ASSERT_TRUE(tiles.drag_and_snap(p, tiles.map_to_world({10, 4}) + eng::Vec2{45, 10}));
     EXPECT_NE(p->global_position(), tiles.map_to_world({10, 4}));
     for (eng::Cell c : tiles.footprint_cells_at(p, p->global_position())) EXPECT_EQ(tiles.tile_owner(c), p);
@@ -166,9 +163,7 @@ TEST(PlacementGrid, ClaimsOfLivingAndDeadOwners) {
 TEST(PlacementGrid, RandomPlacementGivesUpAfterAHundredTries) {
     IslandGame t;
     Tile_Map& tiles = *t.island().tiles;
-    Prop* p = t.island().make_object(t.g().ItemResourceList.at(0));
-    t.island().interactables_node->add_child(p);
-    p->set_global_position({10, 10});
+    Prop* p = t.loose({10, 10});
     // All of it beyond the lower bound.
     EXPECT_FALSE(tiles.drag_and_snap_random(p, {0, 1400}, 200, 100, 0));
     EXPECT_EQ(tiles.last_random_attempts, Tile_Map::RANDOM_ATTEMPTS);

@@ -76,14 +76,8 @@ TEST(IslandTouch, TheObjectInFrontAnswersAndAnInvisibleOneNever) {
 
 TEST(IslandTouch, EqualHeightsHaveExactlyOneTopmost) {
     IslandGame t;
-    auto make = [&](eng::Vec2 at) {
-        Prop* p = t.island().make_object(t.g().ItemResourceList.at(0));
-        t.island().interactables_node->add_child(p);
-        p->set_global_position(at);
-        return p;
-    };
-    Prop* left = make({0, 300});
-    Prop* right = make({40, 300});
+    Prop* left = t.loose({0, 300});
+    Prop* right = t.loose({40, 300});
     ASSERT_EQ(left->global_position().y, right->global_position().y);
     // A point both touch areas hold, between their origins.
     eng::Vec2 between{(left->global_position().x + right->global_position().x) / 2, left->global_position().y - 40};
@@ -97,10 +91,7 @@ TEST(IslandTouch, AThirtyThirdAreaIsNotSeen) {
     std::vector<Prop*> stack;
     // 33 objects forced onto one spot, each a little lower than the one before.
     for (int i = 0; i < 33; ++i) {
-        Prop* p = t.island().make_object(t.g().ItemResourceList.at(0));
-        t.island().interactables_node->add_child(p);
-        p->set_global_position({500, 200 + float(i)});
-        stack.push_back(p);
+        stack.push_back(t.loose({500, 200 + float(i)}));
     }
     eng::Vec2 at{500, 200};
     auto hits = t.tree().physics_space().intersect_point(at, 64);
