@@ -481,6 +481,36 @@ eng::Task Island::_on_drag_item_release() {
     }
 }
 
+bool Island::spawn_mako() {
+    eng::Node2D* seller = mako_.get();
+    if (!seller) {
+        if (!make_mako) {
+            eng::log_info("Island: no hat seller to place yet");
+            return false;
+        }
+        seller = make_mako();
+        if (!seller) return false;
+        mako_ = eng::Handle<eng::Node2D>(seller);
+    }
+    if (seller->parent()) {
+        tiles->remove_from_tilemap(seller);
+        seller->parent()->remove_child(seller);
+    }
+    seller->hide();
+    player_interactables_node->add_child(seller);
+    Globals* g = Globals::get();
+    bool mirrored = g && g->rng().randi_range(0, 99) < 50;
+    seller->set_scale({mirrored ? -1.0f : 1.0f, 1.0f});
+    if (tiles->drag_and_snap_random(seller, island_origin, max_x, max_y, 200)) {
+        seller->show();
+        if (auto* p = dynamic_cast<Prop*>(seller)) p->animate_appear();
+        return true;
+    }
+    tiles->remove_from_tilemap(seller);
+    player_interactables_node->remove_child(seller);
+    return false;
+}
+
 void Island::_on_flip_prop(Prop* prop) {
     if (!prop) return;
     prop->is_being_flipped = true;

@@ -5,6 +5,7 @@
 // the saved objects back; it answers the central state's island queries, counts the bun seats
 // of the objects it holds, places, flips and drops objects, and writes the island save.
 
+#include <functional>
 #include <limits>
 #include <map>
 #include <memory>
@@ -103,6 +104,14 @@ public:
     void _on_drag_item_start(Prop* item, eng::Vec2 screen_position);
     eng::Task _on_drag_item_release();
     void _on_flip_prop(Prop* prop);
+    // The hat seller: made by `make_mako` on first use (the seller's own class sets it) and
+    // kept; taken off and placed again at a random free spot around the island's origin,
+    // mirrored half the time. False (and off the island) when no spot is free or nothing
+    // makes a seller yet.
+    bool spawn_mako();
+    std::function<eng::Node2D*()> make_mako;
+    eng::Node2D* mako() const { return mako_.get(); }
+
     // A new world object for a catalogue record (a structure, an item or a plant), not yet
     // on the island.
     Prop* make_object(const std::shared_ptr<Item_Resource>& record) const;
@@ -130,4 +139,5 @@ private:
     std::vector<KeptBun> kept_buns_;
     std::map<int, eng::Handle<Prop>> saved_index_objects_;
     eng::Handle<Prop> dragged_;
+    eng::Handle<eng::Node2D> mako_;
 };

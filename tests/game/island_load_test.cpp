@@ -108,3 +108,31 @@ TEST(IslandSaves, AnUnconfirmedStructureGoesBackAndBunsKeepTheirObject) {
     ASSERT_EQ(out.interactables.size(), 1u);
     EXPECT_EQ(out.interactables[0]["playing"], true);  // a key this object does not know is kept
 }
+
+TEST(IslandSaves, TheHatSellerStandsOnAFreeSpotOrNowhere) {
+    IslandGame t;
+    Island& island = t.island();
+    EXPECT_FALSE(island.spawn_mako());  // nothing makes a seller yet
+    island.make_mako = [&t]() -> eng::Node2D* { return t.island().make_object(t.g().ItemResourceList.at(1)); };
+    ASSERT_TRUE(island.spawn_mako());
+    eng::Node2D* seller = island.mako();
+    ASSERT_TRUE(seller);
+    EXPECT_EQ(seller->parent(), island.player_interactables_node);
+    EXPECT_TRUE(seller->is_visible());
+    EXPECT_FALSE(island.is_position_outside_boundaries(seller->global_position()));
+    // Placed again, it is the same node, and its old cells are free.
+    eng::Vec2 first = seller->global_position();
+    auto cells = island.tiles->footprint_cells_at(seller, first);
+    ASSERT_TRUE(island.spawn_mako());
+    EXPECT_EQ(island.mako(), seller);
+    for (eng::Cell c : cells)
+        if (seller->global_position() != first) EXPECT_NE(island.tiles->tile_owner(c), seller);
+    // With no free spot at all it is taken off again.
+    eng::Node blocker("Blocker");
+    island.tiles->remove_from_tilemap(seller);
+    for (int y = -30; y <= 30; ++y)
+        for (int x = -40; x <= 40; ++x) island.tiles->occupy_tile(&blocker, {x, y});
+    EXPECT_FALSE(island.spawn_mako());
+    EXPECT_EQ(seller->parent(), nullptr);
+    delete seller;
+}
