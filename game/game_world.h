@@ -41,6 +41,6 @@ struct GameWorld {
     void build(eng::SceneTree& tree, GameServices services, const std::string& device_locale, bool add_island = true);
     void add_island(eng::SceneTree& tree);
     // Conditions for scripts: "load_finished", "age_gate", "consent", "are_you_sure", "start_done",
-    // and the UI root's ("ui_idle", "menu_shown", "quit_confirmation").
+    // and the UI root's ("ui_idle", "menu_shown", "quit_confirmation", "save_failed").
     void register_conditions(eng::ScriptConditions& conditions) const;
 };

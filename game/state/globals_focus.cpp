@@ -1,4 +1,5 @@
 // Globals: focus changes, the system's back and quit requests, and quitting.
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/log.h"
@@ -9,6 +10,20 @@
 
 namespace {
 constexpr double AWAY_SECONDS = 90.0;
+
+// What the system said, each reason once ("No space left on device"): the files and paths are
+// in the log, the player needs the why.
+std::string failure_reasons(const std::vector<std::string>& failures) {
+    std::vector<std::string> reasons;
+    for (const auto& f : failures) {
+        auto colon = f.rfind(": ");
+        std::string why = colon == std::string::npos ? f : f.substr(colon + 2);
+        if (std::find(reasons.begin(), reasons.end(), why) == reasons.end()) reasons.push_back(why);
+    }
+    std::string out;
+    for (const auto& r : reasons) out += (out.empty() ? "" : "\n") + r;
+    return out;
+}
 
 std::string stamp(double t) {
     if (std::isinf(t)) return "inf";
@@ -134,10 +149,7 @@ eng::Task Globals::quit_game(bool asked) {
         if (asked && !terminating_ && ui) {
             // Everything played since the last good save would be lost: the player decides.
             quitting_ = false;
-            std::string reason = save_game_failures.front();
-            if (save_game_failures.size() > 1)
-                reason += " (+" + std::to_string(save_game_failures.size() - 1) + ")";
-            ui->open_save_failed_menu(reason);
+            ui->open_save_failed_menu(failure_reasons(save_game_failures));
             co_return;
         }
         eng::log_info("quitting without a complete save");

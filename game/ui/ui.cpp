@@ -422,10 +422,13 @@ void UI::register_conditions(ScriptConditions& c) {
         auto* m = dynamic_cast<BouncyMenu*>(captive_UI_.back().node.get());
         return m && m->is_inside_tree() && !m->is_busy() && !m->input_disabler->is_visible();
     };
-    c["quit_confirmation"] = [this]() {
-        if (captive_UI_.empty()) return false;
-        auto* m = dynamic_cast<ConfirmationMenu*>(captive_UI_.back().node.get());
-        return m && m->name() == "QuitConfirmation" && m->is_inside_tree() && !m->is_busy() &&
-               !m->input_disabler->is_visible();
+    auto shown_question = [this](const char* name) {
+        return [this, name]() {
+            if (captive_UI_.empty()) return false;
+            auto* m = dynamic_cast<ConfirmationMenu*>(captive_UI_.back().node.get());
+            return m && m->name() == name && m->is_inside_tree() && !m->is_busy() && !m->input_disabler->is_visible();
+        };
     };
+    c["quit_confirmation"] = shown_question("QuitConfirmation");
+    c["save_failed"] = shown_question("SaveFailed");
 }

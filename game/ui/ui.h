@@ -279,7 +279,7 @@ public:
     // Where hearts and items aim: the named button of the open menu bar, else the menu button.
     eng::Vec2 menu_reward_target(const std::string& key) const;
 
-    // Conditions for scripted runs: "ui_idle", "menu_shown", "quit_confirmation".
+    // Conditions for scripted runs: "ui_idle", "menu_shown", "quit_confirmation", "save_failed".
     void register_conditions(eng::ScriptConditions& conditions);
 
     eng::Signal<> switch_active_UI;

@@ -142,7 +142,7 @@ void UI::open_save_failed_menu(std::string reason) {
     Globals* g = Globals::get();
     auto* m = new SaveFailedMenu();
     m->free_on_exit = true;
-    m->init(PopupIcon(SAVE_FAILED_ICON), tr("SAVE_FAILED"), tr("SAVE_FAILED_DESCR") + "\n" + reason,
+    m->init(PopupIcon(SAVE_FAILED_ICON), tr("SAVE_FAILED"), tr("SAVE_FAILED_DESCR") + "\n(" + reason + ")",
             UiCallback(g, [g]() { g->quit_game(); }), UiCallback(g, [g]() { g->quit_without_saving(); }));
     // Over whatever is still on the screen (the quit confirmation on its way out, say).
     if (!switch_captive_UI(m, false, false, true)) {

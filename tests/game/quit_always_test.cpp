@@ -259,6 +259,21 @@ TEST(QuitProgram, SigtermAndSigintSaveEverythingAndEndWithoutAsking) {
     }
 }
 
+TEST(QuitProgram, AFailedSaveAtQuitShowsWhyAndQuitAnywayEndsWithAFailureCode) {
+    test_support::TempDir dir;
+    saving_test::plant_settings(dir.path() + "user/");
+    // The wallet's temporary cannot be made: a folder with something in it stands there.
+    eng::make_dirs(dir.path() + "user/SaveData/Wallet.res.tmp.res/blocked");
+    auto run = test_support::run_game_script(dir.path(), "save_failed.txt");
+    EXPECT_EQ(run.exit_code, 1) << run.log;
+    EXPECT_TRUE(eng::file_exists(dir.path() + "save_failed.png"));
+    EXPECT_FALSE(eng::file_exists(dir.path() + "save_failed_still_running.png"));
+    EXPECT_NE(run.log.find("The game could not be saved: wallet: cannot create"), std::string::npos) << run.log;
+    EXPECT_NE(run.log.find("the player chose to go without a complete save"), std::string::npos);
+    // Everything else was saved all the same.
+    EXPECT_TRUE(eng::file_exists(dir.path() + "user/SaveData/Island.res"));
+}
+
 TEST(QuitProgram, ASecondCopyOnTheSameFolderSaysSoAndEnds) {
     test_support::TempDir dir;
     eng::make_dirs(dir.path() + "user");
