@@ -153,6 +153,25 @@ private:
 
 struct RecordReaders : StagesFixture {};
 
+// The shipped defaults are whole: a start that takes one logs no missing or wrong field.
+TEST_F(RecordReaders, EveryShippedDefaultReadsWhole) {
+    g().load_catalogue();
+    int read = 0;
+    for (auto& e : fs::directory_iterator(find_data_dir() + "defaults")) {
+        std::string name = e.path().filename().string();
+        auto make = reader_for(name);
+        ASSERT_TRUE(make) << name;
+        auto record = make();
+        eng::RecordError err;
+        ASSERT_TRUE(eng::read_record_file(*record, e.path().string(), &err)) << err.message();
+        EXPECT_TRUE(err.problems.empty()) << name << ": " << err.problems.front();
+        EXPECT_TRUE(err.missing.empty()) << name << ": " << err.missing.front();
+        EXPECT_TRUE(err.unknown.empty()) << name << ": " << err.unknown.front();
+        ++read;
+    }
+    EXPECT_EQ(read, 10);
+}
+
 TEST_F(RecordReaders, ReadEveryMutationOfEveryFileWithoutACrashAnExceptionOrAHang) {
     // A real folder: a played game, one photo with a picture, saved whole.
     run_stages();
