@@ -179,6 +179,14 @@ public:
     void show_new_eula();
     // Small popups and the hidden report form (game/ui/ui_popup_openers.cpp).
     eng::Task open_credits();
+    // The cloud-save notice after a failed sign-in (waits for the end of the frame).
+    eng::Task open_cloud_save_error_message();
+    eng::Task open_dialogue_notification(std::string title, std::string dialogue, PopupIcon portrait,
+                                         std::string npc_name);
+    // The hint of `key` when it is still to show; `photo` for the bun-photo hint.
+    eng::Task open_post_tutorial_popup(std::string key, std::shared_ptr<const eng::Image> photo = nullptr,
+                                       bool require_UI_empty = false);
+
     // Made afresh at every opening, on top of whatever is open (the settings menu).
     void open_report_bug_menu();
     // The maker's news: fetched after start-up and at every return to focus, shown when new.
@@ -352,6 +360,7 @@ private:
     bool focus_out_ = false;
 
     class NewsFeed* news_feed_ = nullptr;
+    eng::Handle<eng::Control> camera_select_menu_;
     bool news_opening_ = false;
     eng::Task news_after_start();
 

@@ -138,12 +138,6 @@ void UI::set_right_menu_bar(bool value) {
     if (menu_) menu_->set_right_menu_bar(value);
 }
 
-Task UI::_on_open_camera_select_menu() {
-    if (UI_is_busy()) co_return;
-    // The camera-size menu and the photo camera come with the camera itself.
-    log_info("UI: the camera is not part of the game yet");
-}
-
 // --- the bottom bar ---------------------------------------------------------------------------------
 
 void UI::_on_hide_bottom_bar() {
