@@ -128,21 +128,26 @@ void NewsFeed::finish() {
     news_loaded.emit();
 }
 
-void NewsFeed::_on_document(const HttpResult& r) {
-    if (!fetching_) return;
+bool NewsFeed::reply_usable(const HttpResult& r, const std::string& transport_line, const std::string& status_line) {
+    if (!fetching_) return false;
     if (r.error == HttpError::BAD_URL && r.status == 0) {
-        error = NOT_SENT;
+        error = NOT_SENT;  // logged when it was asked for
         finish();
-        return;
+        return false;
     }
     if (!r.ok()) {
-        fail(TRANSPORT, "get_news(): http request failed, error code: " + std::to_string(int(r.error)));
-        return;
+        fail(TRANSPORT, transport_line + std::to_string(int(r.error)));
+        return false;
     }
     if (r.status != 200) {
-        fail(BAD_STATUS, "get_news(): http response not OK: " + std::to_string(r.status));
-        return;
+        fail(BAD_STATUS, status_line + std::to_string(r.status));
+        return false;
     }
+    return true;
+}
+
+void NewsFeed::_on_document(const HttpResult& r) {
+    if (!reply_usable(r, "get_news(): http request failed, error code: ", "get_news(): http response not OK: ")) return;
     // A new document replaces the old news whole, whatever it holds.
     id.reset();
     title.reset();
@@ -189,20 +194,9 @@ void NewsFeed::_on_document(const HttpResult& r) {
 }
 
 void NewsFeed::_on_picture(const HttpResult& r) {
-    if (!fetching_) return;
-    if (r.error == HttpError::BAD_URL && r.status == 0) {
-        error = NOT_SENT;
-        finish();
+    if (!reply_usable(r, "get news image: img http request failed, error code: ",
+                      "get_news(): http response for image not OK: "))
         return;
-    }
-    if (!r.ok()) {
-        fail(TRANSPORT, "get news image: img http request failed, error code: " + std::to_string(int(r.error)));
-        return;
-    }
-    if (r.status != 200) {
-        fail(BAD_STATUS, "get_news(): http response for image not OK: " + std::to_string(r.status));
-        return;
-    }
     std::string err;
     Image img = Image::load_png_bytes(std::vector<std::uint8_t>(r.body.begin(), r.body.end()), &err);
     if (img.empty()) {

@@ -57,6 +57,8 @@ private:
     void _on_document(const eng::HttpResult& r);
     void _on_picture(const eng::HttpResult& r);
     void fail(int err, const std::string& line);
+    // False (and the fetch ended) for a request not sent, a transport failure or a bad status.
+    bool reply_usable(const eng::HttpResult& r, const std::string& transport_line, const std::string& status_line);
     void finish();
 
     Config config_;
