@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "game/ui/camera_selection_menu.h"
 #include "game/ui/hud/achievements_button.h"
 #include "game/ui/hud/attention_shake.h"
 #include "game/ui/hud/menu_tip_jar_button.h"
@@ -216,6 +217,14 @@ TEST_F(MenuBarTest, EveryButtonReachesItsOpenerAndNothingBreaksForMenusNotInTheG
         seconds(0.3);
         EXPECT_EQ(presses, 1);
         button(key)->pressed.disconnect(id);
+        if (std::string(key) == "camera") {
+            // The photo-size choice is in the game: it opens, and closes again.
+            auto* choice = ui->captive_UI().empty() ? nullptr
+                                                    : dynamic_cast<CameraSelectionMenu*>(ui->captive_UI().back().node.get());
+            ASSERT_NE(choice, nullptr);
+            choice->_on_Cancel_pressed();
+            seconds(0.5);
+        }
         EXPECT_FALSE(ui->UI_is_busy()) << "no menu of this kind exists here";
         ui->clear_all_modes();
     }
