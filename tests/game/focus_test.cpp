@@ -124,7 +124,8 @@ TEST_F(BackFixture, ClosingTheWindowWhileLoadingSavesAndClosesOnceLoaded) {
         ls->age_slider()->set_value(12);
         ASSERT_TRUE(first.run_until([&] { return !ls->animating(); }));
         ls->age_confirm()->pressed.emit();
-        ASSERT_TRUE(first.run_until([&] { return first.g().is_load_stage_finished(Globals::DONE); }));
+        // The first start's answers are saved when the loading screen ends, not at DONE.
+        ASSERT_TRUE(first.run_until([&] { return ls->finished(); }));
     }
     test_support::GameHarness game(dir.path());
     game.clock().advance(3600);
