@@ -486,6 +486,15 @@ void App::run_script_step() {
             Vec2 out = renderer_.output_size();
             tree_->set_window_size(out.x > 0 && !renderer_.is_headless() ? out : Vec2{float(w), float(h)});
             return;
+        } else if (s.verb == "clock_forward") {
+            // Time passing while the game is away (focus_out, clock_forward, focus_in).
+            if (!manual_clock_) {
+                log_error("Script: line " + std::to_string(s.line) + ": clock_forward needs --clock");
+                script_failed_ = true;
+                continue;
+            }
+            manual_clock_->advance(num(0));
+            log_info("Script: the clock moved " + s.args[0] + " s forward");
         } else if (s.verb == "log") {
             std::string text;
             for (auto& a : s.args) text += (text.empty() ? "" : " ") + a;

@@ -10,6 +10,7 @@
 //   tap_node PATH                                     (the centre of a control, by node path)
 //   drag_node PATH FX1 FY1 FX2 FY2 [STEPS]            (fractions of the control's rectangle)
 //   screenshot FILE | close | focus_out | focus_in | resize W H | log TEXT | quit [CODE]
+//   clock_forward SECONDS                             (moves a --clock clock on, at once)
 // Lines starting with '#' and empty lines are skipped.
 
 #include <functional>
