@@ -63,7 +63,7 @@ std::size_t BunSprite::texture_count() const {
 
 void BunSprite::_draw(eng::Painter& p) {
     const eng::Transform2D base = p.transform();
-    if (object) CatalogArt::draw_item(p, *object, object_rect, object_flip);
+    if (object && draw_object_behind) CatalogArt::draw_item(p, *object, object_rect, object_flip);
     const PoseFrames* f = current_frames();
     if (f && !f->frames.empty()) {
         const int i = std::min<int>(frame(), int(f->frames.size()) - 1);
@@ -76,6 +76,7 @@ void BunSprite::_draw(eng::Painter& p) {
             const float keep = std::clamp(GROUND_Y - sink, 0.05f, 1.0f);
             eng::Rect2 src(0, 0, float(tex->width()), float(tex->height()) * keep);
             dest.size.y *= keep;
+            if (outlined) p.texture_outline(*tex, dest, eng::Color::white(), 3);
             p.texture_rect(*tex, dest, &src);
             if (sink > 0) {
                 // Ripples where the bun meets the water.

@@ -45,7 +45,10 @@ public:
     std::shared_ptr<Item_Resource> object;
     eng::Rect2 object_rect;
     bool object_flip = false;
+    bool draw_object_behind = true;
     float front_cut = 0;
+    // The white selection outline around the bun.
+    bool outlined = false;
 
     // The current frame's rectangle in this node's units (its feet at the origin).
     eng::Rect2 frame_rect() const;

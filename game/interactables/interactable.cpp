@@ -1,6 +1,7 @@
 #include "game/interactables/interactable.h"
 
 #include "engine/core/log.h"
+#include "game/buns/bun.h"
 #include "game/catalog/item_resource.h"
 #include "game/island/island.h"
 #include "game/state/globals.h"
@@ -89,6 +90,13 @@ void Interactable::remove_bun(eng::Node* bun) {
     }
     if (buns->child_count() == 1) interactable_unoccupied.emit();
     if (bun->parent() == buns) buns->remove_child(bun);
+}
+
+void Interactable::despawn_buns(bool animate) {
+    // A copy: a bun leaving without its poof is out of `buns` at once.
+    const std::vector<eng::Node*> seated = buns->children();
+    for (eng::Node* n : seated)
+        if (auto* b = dynamic_cast<Bun*>(n)) b->despawn(animate);
 }
 
 void Interactable::show_occupation_points() {

@@ -41,6 +41,9 @@ public:
     // Counted by the island: its seats are in the island's totals.
     bool counted_by_island() const;
 
+    // Every bun seated here leaves (with its poof when animated); decor stays.
+    void despawn_buns(bool animate = true) override;
+
     void show_occupation_points();
     void hide_occupation_points();
 

@@ -40,6 +40,7 @@ void BunLoader::start_now(Request data) {
     data.ip = seat;
     data.anim_id = host_.choose_pose(seat);
     data.spritesheet_anim_id = data.anim_id;
+    data.pose_stagger = host_.pose_stagger();
     data.thread_num = int(active_.size());
 
     auto load = std::make_shared<Load>();
@@ -80,10 +81,12 @@ eng::Task BunLoader::add_bun(std::shared_ptr<Load> load) {
     a.anim_id = r.anim_id;
     a.savedict = r.savedict.get();
     a.sheets = std::move(r.spritesheet_anim_maps);
+    a.pose_stagger = r.pose_stagger;
     if (!a.seat) {
         eng::log_warning("add_bun: the seat of " + r.bun_resource->name + " went away while it loaded");
     } else if (!host_.seat_bun(a)) {
         eng::log_warning("add_bun: " + r.bun_resource->name + " could not be seated");
+        host_.release_seat(a.seat, r.bun_resource);
     }
     bun_loaded.emit(r.bun_resource->id);
     std::weak_ptr<Load> weak = load;

@@ -32,6 +32,9 @@ public:
     virtual eng::Node* pick_seat(const std::shared_ptr<Bun_Resource>& bun) = 0;
     // The pose animation id for a bun at that seat.
     virtual std::string choose_pose(eng::Node* seat) = 0;
+    // How long the bun waits before its pose starts moving (buns sharing an object start out
+    // of step); drawn here, in the order the loads start, so a run replays from its seed.
+    virtual double pose_stagger() { return 0; }
     // The poses' table (frames, variants).
     virtual std::shared_ptr<const BunPoses> poses() const = 0;
     // Makes the bun's node with its frames and seats it; false when the seat is gone.
@@ -41,8 +44,11 @@ public:
         std::string anim_id;
         const eng::Value* savedict = nullptr;  // a restored bun's entry
         std::map<std::string, PoseFrames> sheets;
+        double pose_stagger = 0;
     };
     virtual bool seat_bun(Arrival& arrival) = 0;
+    // A reserved seat whose bun could not be seated is given back.
+    virtual void release_seat(eng::Node* /*seat*/, const std::shared_ptr<Bun_Resource>& /*bun*/) {}
     // Whether the start-up restore is still under way (its end is no pass).
     virtual bool restoring() const = 0;
     virtual void restore_finished() = 0;
@@ -65,6 +71,7 @@ public:
         int thread_num = 0;
         std::string anim_id;
         std::string spritesheet_anim_id;
+        double pose_stagger = 0;
         std::map<std::string, PoseFrames> spritesheet_anim_maps;
     };
 

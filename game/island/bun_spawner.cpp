@@ -7,7 +7,8 @@
 #include "game/island/spawn_world.h"
 #include "game/state/wallet.h"
 
-BunSpawner::BunSpawner(SpawnWorld& world, eng::Rng& rng) : world_(world), rng_(rng), offline_(world, rng) {}
+BunSpawner::BunSpawner(SpawnWorld& world, eng::Rng& rng, double* schedule)
+    : next_bun_spawn_time(schedule ? *schedule : own_schedule_), world_(world), rng_(rng), offline_(world, rng) {}
 
 void BunSpawner::set_next_bun_spawn_time() {
     next_bun_spawn_time = SpawnRules::next_spawn_time(world_.now(), rng_);
@@ -73,9 +74,16 @@ int BunSpawner::get_island_minimum_buns(const std::vector<BunPtr>& /*free_buns*/
                                     int(catalogue.size()), residents);
 }
 
+void BunSpawner::save_changed_records() {
+    // The simulated visits changed these records; arrivals write their own when they sit.
+    std::vector<int> ids = offline_.take_visitors();
+    if (!ids.empty()) world_.save_bun_records(ids);
+}
+
 void BunSpawner::end_without_arrivals() {
     set_next_bun_spawn_time();
     spawn_in_progress = false;
+    save_changed_records();
     world_.request_save("island");
     world_.request_save("timestamp");
 }
@@ -137,7 +145,7 @@ std::optional<BunSpawner::Seat> BunSpawner::pick_new_bun_position(const BunPtr& 
 void BunSpawner::load_run_finished() {
     set_next_bun_spawn_time();
     spawn_in_progress = false;
-    world_.request_save("bun_data");
+    save_changed_records();
     world_.request_save("island");
     world_.request_save("timestamp");
 }

@@ -25,10 +25,17 @@ public:
         int point = -1;
     };
 
-    BunSpawner(SpawnWorld& world, eng::Rng& rng);
+    // `schedule`: where the next pass's time is kept (the island's own field); none keeps it here.
+    BunSpawner(SpawnWorld& world, eng::Rng& rng, double* schedule = nullptr);
+    BunSpawner(const BunSpawner&) = delete;
+    BunSpawner& operator=(const BunSpawner&) = delete;
 
+private:
+    double own_schedule_ = INFINITY;
+
+public:
     // Unix seconds at which the next pass is due; infinity until one was drawn.
-    double next_bun_spawn_time = INFINITY;
+    double& next_bun_spawn_time;
     // A pass is running: set when a pass acts, cleared when it ends.
     bool spawn_in_progress = false;
 
@@ -53,6 +60,7 @@ public:
 
 private:
     void end_without_arrivals();
+    void save_changed_records();
 
     SpawnWorld& world_;
     eng::Rng& rng_;

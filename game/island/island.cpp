@@ -12,6 +12,8 @@
 #include "game/interactables/structure.h"
 #include "game/island/camera2d.h"
 #include "game/island/canvas_preview.h"
+#include "game/island/bun_debug_keys.h"
+#include "game/island/island_buns.h"
 #include "game/island/island_ground.h"
 #include "game/island/prop.h"
 #include "game/island/tile_map.h"
@@ -49,10 +51,6 @@ const StarterPlant STARTER_PLANTS[] = {
     {"Palm Tree", {-1150, 720}, false},
 };
 
-int entry_int(const eng::Value& e, const char* key, int fallback) {
-    auto it = e.find(key);
-    return it != e.end() && it->is_number_integer() ? it->get<int>() : fallback;
-}
 
 }  // namespace
 
@@ -71,6 +69,11 @@ Island::Island() : Loadable("Island"), data_(island_data()) {
     collectables_node = sorting_node(ysort_main_scene, "Collectables");
     canvas_preview = add<CanvasPreview>();
     canvas_preview->init_tilemap(tiles);
+    buns_ = std::make_unique<IslandBuns>(*this);
+#ifdef POME_DEBUG_HOOKS
+    add<BunDebugKeys>(*buns_);
+#endif
+    buns_->loader().bun_loaded.connect([this](int id) { bun_loaded.emit(id); }, this);
     set_process(true);
 }
 
@@ -80,7 +83,9 @@ Island::~Island() {
         g->island_has_bun = nullptr;
         g->island_save_filler = nullptr;
         g->canvas_preview = nullptr;
+        g->island_queries = nullptr;
     }
+    if (buns_) buns_->loader().join_all();
 }
 
 void Island::_ready() {
@@ -92,6 +97,7 @@ void Island::_ready() {
     g->island_has_item = [this](int id) { return has_interactable(id) || has_plant(id); };
     g->island_has_bun = [this](int id) { return is_bun_on_island(id); };
     g->island_save_filler = [this](IslandSave& s) { save(s); };
+    g->island_queries = buns_.get();
     g->set_island(this);
 }
 
@@ -201,19 +207,13 @@ eng::Task Island::load_on_main_loop(LoadingScreen* caller) {
             auto it = isl.find("next_bun_spawn_time");
             if (it != isl.end() && it->is_number()) next_bun_spawn_time = it->get<double>();
         }
-        // Saved buns stay in the record as they are until the bun visits come; each keeps the
-        // object it sat at, through the saved index.
-        for (const eng::Value& entry : save->buns) {
-            Prop* object = object_for_saved_index(entry_int(entry, "interactable_idx", -1));
-            if (!object || object->id != entry_int(entry, "interactable_id", -1)) {
-                eng::log_warning("Island: a saved bun's object is not on the island; its entry is dropped");
-                continue;
-            }
-            kept_buns_.push_back({entry, eng::Handle<Prop>(object)});
-        }
     }
+    // The saved buns left while the game was closed (with a tip) or are seated again at the
+    // seat their entry names, through the saved index's object; the loader marks
+    // SAVE_BUNS_LOADED when the last of them sits.
+    const int seated = save ? buns_->restore_saved_buns(*save, [this](int i) { return object_for_saved_index(i); }) : 0;
     set_load_stage(SAVE_LOADED);
-    set_load_stage(SAVE_BUNS_LOADED);
+    if (seated == 0) set_load_stage(SAVE_BUNS_LOADED);
     finish();
     start_sequence();
 }
@@ -239,7 +239,25 @@ eng::Task Island::start_sequence() {
             }
         }
     }
+    if (!is_load_stage_finished(SAVE_BUNS_LOADED)) co_await StageAwaiter{*this, SAVE_BUNS_LOADED};
+    respawn_island();
     set_load_stage(INITIALIZED);
+    eng::log_info("Island is now INITIALIZED");
+}
+
+void Island::respawn_island() { buns_->respawn_island(); }
+
+bool Island::spawn_in_progress() const { return buns_->spawner().spawn_in_progress; }
+
+void Island::_notification(int what) {
+    Loadable::_notification(what);
+    switch (what) {
+        case eng::NOTIFICATION_WM_FOCUS_OUT: buns_->on_focus_out(); break;
+        // After Globals has noted the return: a pass reads the clock.
+        case eng::NOTIFICATION_WM_FOCUS_IN: eng::call_deferred(this, [this]() { buns_->on_focus_in(); }); break;
+        case eng::NOTIFICATION_SHUTDOWN: buns_->loader().join_all(); break;
+        default: break;
+    }
 }
 
 bool Island::counts_seats(const Prop* object) const {
@@ -260,13 +278,7 @@ void Island::save(IslandSave& savefile, const eng::Value&) {
         if (auto* p = dynamic_cast<Prop*>(n)) p->save(savefile, eng::Value::object());
     for (eng::Node* n : plants_node->children())
         if (auto* p = dynamic_cast<Prop*>(n)) p->save(savefile, eng::Value::object());
-    for (const KeptBun& b : kept_buns_) {
-        Prop* object = b.object.get();
-        if (!object || object->parent() != interactables_node) continue;
-        eng::Value entry = b.entry;
-        entry["interactable_idx"] = object->index();
-        savefile.save_bun(entry);
-    }
+    for (Bun* b : get_buns_on_island()) b->save(savefile);
     savefile.save_island(eng::Value{{"next_bun_spawn_time", next_bun_spawn_time}});
 }
 
@@ -287,14 +299,9 @@ bool Island::has_plant(int id) const {
     return false;
 }
 
-std::vector<eng::Node*> Island::get_buns_on_island() const {
-    return tree() ? tree()->get_nodes_in_group(Bun::SAVE_GROUP) : std::vector<eng::Node*>{};
-}
+std::vector<Bun*> Island::get_buns_on_island() const { return buns_->get_buns_on_island(); }
 
-eng::Node* Island::get_bun_on_island(int) const {
-    // Bun nodes carry their ids with the bun-visit work; until then no bun is on the island.
-    return nullptr;
-}
+Bun* Island::get_bun_on_island(int bun_id) const { return buns_->get_bun_on_island(bun_id); }
 
 bool Island::is_bun_on_island(int bun_id) const { return get_bun_on_island(bun_id) != nullptr; }
 

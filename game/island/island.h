@@ -26,6 +26,8 @@ class CanvasPreview;
 class IslandGround;
 class IslandSave;
 class Item_Resource;
+class IslandBuns;
+class Bun;
 
 class Island : public Loadable {
 public:
@@ -64,9 +66,11 @@ public:
     // (none when it was not placed: an unconfirmed structure, an unknown record). Buns' and
     // oceans' saved references go through here.
     Prop* object_for_saved_index(int saved_index) const;
-    // Bun entries kept as saved until the bun visits come (their object references follow the
-    // objects as they move in the list).
-    std::size_t kept_bun_entry_count() const { return kept_buns_.size(); }
+    // The bun visits: the saved buns' fate, spawn passes, offline tips and the bun loader
+    // (game/island/island_buns.h).
+    IslandBuns& bun_visits() { return *buns_; }
+    void respawn_island();
+    bool spawn_in_progress() const;
 
     // --- save ----------------------------------------------------------------------------
     void save(IslandSave& savefile, const eng::Value& dict_to_append = eng::Value::object());
@@ -77,8 +81,8 @@ public:
     bool has_interactable(int id) const;
     bool has_plant(int id) const;
     bool is_bun_on_island(int bun_id) const;
-    eng::Node* get_bun_on_island(int bun_id) const;
-    std::vector<eng::Node*> get_buns_on_island() const;
+    Bun* get_bun_on_island(int bun_id) const;
+    std::vector<Bun*> get_buns_on_island() const;
     bool is_construction_ongoing() const;
     std::vector<eng::Node*> get_nodes_with_hiding_spots() const;
     std::vector<eng::Node*> get_hiding_spots() const;
@@ -124,6 +128,7 @@ public:
 protected:
     void _ready() override;
     void _process(double dt) override;
+    void _notification(int what) override;
 
 private:
     eng::Task load_on_main_loop(LoadingScreen* caller);
@@ -132,11 +137,7 @@ private:
     bool counts_seats(const Prop* object) const;
 
     const IslandData& data_;
-    struct KeptBun {
-        eng::Value entry;
-        eng::Handle<Prop> object;
-    };
-    std::vector<KeptBun> kept_buns_;
+    std::unique_ptr<IslandBuns> buns_;
     std::map<int, eng::Handle<Prop>> saved_index_objects_;
     eng::Handle<Prop> dragged_;
     eng::Handle<eng::Node2D> mako_;

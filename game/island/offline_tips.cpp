@@ -73,5 +73,12 @@ void OfflineTips::spawn_bun_tips(double end_interval_timestamp) {
         Tip tip = bun->calculate_tip(chosen->item_id, false, &rng_);
         wallet->add_tip(bun->id, chosen->item_id, tip.tip_type, tip.tip_amt);
         bun->add_visit();
+        if (std::find(visitors_.begin(), visitors_.end(), bun->id) == visitors_.end()) visitors_.push_back(bun->id);
     }
+}
+
+std::vector<int> OfflineTips::take_visitors() {
+    std::vector<int> out;
+    out.swap(visitors_);
+    return out;
 }

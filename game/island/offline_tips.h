@@ -24,8 +24,12 @@ public:
     // One simulated visit whose interval ends at that time.
     void spawn_bun_tips(double end_interval_timestamp);
     int get_free_spots_until_time(double end_interval_timestamp) const;
+    // The ids of the buns whose records the visits changed (a visit, a seen favourite), in
+    // the order they first visited; the caller takes them away.
+    std::vector<int> take_visitors();
 
 private:
+    std::vector<int> visitors_;
     SpawnWorld& world_;
     eng::Rng& rng_;
 };

@@ -54,6 +54,8 @@ public:
 
     // Asks the loader (deferred) to bring this bun; it chooses the seat when it starts.
     virtual void start_load_bun(const BunPtr& bun) = 0;
-    // Deferred saves: "island", "timestamp", "wallet", "bun_data".
+    // Deferred saves: "island", "timestamp", "wallet".
     virtual void request_save(const std::string& what) = 0;
+    // Deferred writes of these buns' records (those a pass changed).
+    virtual void save_bun_records(const std::vector<int>& bun_ids) = 0;
 };

@@ -172,7 +172,7 @@ TEST_F(WorldTest, ATapOnAnEntryGlidesTheCameraUnlessAMenuIsOpenDraggingOrOutOfFo
     BunNotif* e = strip()->entries()[0];
     tap(e);
     ASSERT_EQ(glides.size(), 1u);
-    EXPECT_EQ(glides[0], (Vec2{300, 200}));
+    EXPECT_EQ(glides[0], a->get_bun_world_position());  // the middle of the bun standing at (300, 200)
     EXPECT_FALSE(zooms[0]);  // the zoom is kept
     seconds(0.3);
     globals->dragging_in_progress = true;

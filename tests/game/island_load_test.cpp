@@ -7,6 +7,8 @@
 #include <cmath>
 
 #include "engine/io/files.h"
+#include "game/buns/bun.h"
+#include "game/interactables/interaction_point.h"
 #include "game/state/inventory_resource.h"
 #include "game/state/island_save.h"
 #include "island_fixture.h"
@@ -98,8 +100,12 @@ TEST(IslandSaves, AnUnconfirmedStructureGoesBackAndBunsKeepTheirObject) {
     ASSERT_EQ(objects.size(), 1u);
     EXPECT_EQ(island.object_for_saved_index(1), objects[0]);
     EXPECT_EQ(island.object_for_saved_index(0), nullptr);
-    EXPECT_EQ(island.kept_bun_entry_count(), 1u);
-    EXPECT_EQ(island.next_bun_spawn_time, 1.0e12);
+    ASSERT_EQ(island.get_buns_on_island().size(), 1u) << "the bun is seated again at its object";
+    EXPECT_EQ(island.get_buns_on_island()[0]->interaction_point->parent_interactable, objects[0]);
+    // A schedule that far ahead (a clock moved back) is drawn anew by the first pass.
+    const double now = g.clock().unix_time();
+    EXPECT_GE(island.next_bun_spawn_time, now + 1200);
+    EXPECT_LE(island.next_bun_spawn_time, now + 2400);
     EXPECT_TRUE(g.player_has_item(g.ItemResourceList.at(1)->id));
     IslandSave out;
     island.save(out);

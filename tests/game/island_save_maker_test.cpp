@@ -47,6 +47,8 @@ TEST(SaveMaker, AFolderOf150ObjectsAnd30PlantsThatTheGameAccepts) {
     ASSERT_TRUE(game.run_start());
     Island& island = *game.world().island;
     ASSERT_TRUE(game.run_until([&] { return island.is_load_stage_finished(Island::INITIALIZED); }));
+    // The first pass's buns sit down.
+    ASSERT_TRUE(game.run_until([&] { return !island.spawn_in_progress(); }));
     EXPECT_EQ(island.get_interactables().size(), 150u);
     EXPECT_EQ(island.get_plants().size(), 30u);
     std::map<std::pair<int, int>, Prop*> claimed;
@@ -70,7 +72,8 @@ TEST(SaveMaker, AFolderOf150ObjectsAnd30PlantsThatTheGameAccepts) {
     EXPECT_LT(flipped, 180);
     if (auto* s = dynamic_cast<Structure*>(island.get_interactables()[0])) EXPECT_TRUE(s->is_structure_ready());
     EXPECT_GT(island.max_occupancy, 140);
-    EXPECT_EQ(island.free_spots, island.max_occupancy);
+    // The first pass has seated its buns; every other seat is free.
+    EXPECT_EQ(island.free_spots, island.max_occupancy - int(island.get_buns_on_island().size()));
 }
 
 TEST(SaveMaker, TheGameStartsOnItAndTheCameraPansAndZooms) {

@@ -175,6 +175,8 @@ public:
     Wallet* wallet() const override { return purse.get(); }
     void start_load_bun(const BunPtr& bun) override { load_queue.push_back(bun); }
     void request_save(const std::string& what) override { saves.push_back(what); }
+    void save_bun_records(const std::vector<int>& ids) override { bun_saves.push_back(ids); }
+    std::vector<std::vector<int>> bun_saves;
 };
 
 }  // namespace spawn_test

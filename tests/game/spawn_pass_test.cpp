@@ -58,7 +58,7 @@ TEST_F(SpawnPass, ANewIslandWithoutBunsGetsAForcedPassWithoutDeparturesOrSimulat
     EXPECT_EQ(spawner.schedule_draws(), 1);
     EXPECT_GE(spawner.next_bun_spawn_time, world.clock + 1200);
     EXPECT_LE(spawner.next_bun_spawn_time, world.clock + 2400);
-    EXPECT_EQ(count("bun_data"), 1);
+    EXPECT_TRUE(world.bun_saves.empty()) << "arrivals write their own records";
     EXPECT_EQ(count("island"), 1);
     EXPECT_EQ(count("timestamp"), 1);
     EXPECT_EQ(count("wallet"), 1);
@@ -156,9 +156,26 @@ TEST_F(SpawnPass, ThreeBunsInOneRunCloseItOnceWithOneScheduleDrawAndOneSetOfSave
     world.run_loads(s);
     EXPECT_EQ(world.visitors.size(), 3u);
     EXPECT_EQ(s.schedule_draws(), 1);
-    EXPECT_EQ(count("bun_data"), 1);
     EXPECT_EQ(count("island"), 1);
+    EXPECT_EQ(count("timestamp"), 1);
     EXPECT_FALSE(s.spawn_in_progress);
+}
+
+TEST_F(SpawnPass, TheRecordsOfSimulatedVisitsAreWrittenOnceAtThePassesEnd) {
+    island(3, 2, 6);
+    spawner.next_bun_spawn_time = world.clock - 5 * 3600;
+    spawner.respawn_island();
+    EXPECT_TRUE(world.bun_saves.empty()) << "not before the pass ends";
+    world.run_loads(spawner);
+    ASSERT_EQ(world.bun_saves.size(), 1u);
+    // The stand-in loader counts no visit: every visit counted here is a simulated one.
+    std::set<int> visited;
+    for (auto& b : world.buns)
+        if (b->visits > 0) visited.insert(b->id);
+    EXPECT_FALSE(visited.empty());
+    const std::vector<int>& saved = world.bun_saves[0];
+    EXPECT_EQ(std::set<int>(saved.begin(), saved.end()), visited);
+    EXPECT_EQ(std::set<int>(saved.begin(), saved.end()).size(), saved.size()) << "each record once";
 }
 
 TEST_F(SpawnPass, TheSeatTakenIsAFavouriteSeenOnce) {
