@@ -1,7 +1,9 @@
 // Renders every catalogue record's icon and every bun's portraits onto one PNG, headless, so
 // the whole catalogue can be looked at. Also prints the data check's problems. With --poses,
-// also every bun in every pose it takes on the island (first frame, with its accessory).
-//   contact_sheet [--out FILE] [--poses FILE] [--pose-buns FIRST COUNT] [--data DIR]
+// also every bun in every pose it takes on the island (first frame, with its accessory); with
+// --seats, every object a bun sits at with a bun on each of its seats, seat k in pose k.
+//   contact_sheet [--out FILE] [--poses FILE] [--pose-buns FIRST COUNT] [--seats FILE]
+//                 [--seat-objects FIRST COUNT] [--data DIR]
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -18,6 +20,15 @@
 #include "game/catalog/catalog_loader.h"
 #include "game/catalog/item_resource.h"
 #include "game/catalog/rabbit_painter.h"
+#include "engine/platform/clock.h"
+#include "engine/platform/rng.h"
+#include "engine/scene/scene_tree.h"
+#include "game/buns/bun.h"
+#include "game/buns/bun_poses.h"
+#include "game/interactables/interaction_point.h"
+#include "game/interactables/item.h"
+#include "game/interactables/structure.h"
+#include "game/state/globals.h"
 #include "game/game_world.h"
 
 namespace {
@@ -60,22 +71,36 @@ void title(eng::Painter& p, const std::string& text, float y) {
     p.text(text, {float(MARGIN), y + 6}, st);
 }
 
+// A headless window of that size with the game's fonts, for one sheet.
+struct Sheet {
+    eng::Renderer renderer;
+    eng::Fonts fonts;
+    bool open(int width, int height, std::string* err) {
+        eng::RendererOptions opt;
+        opt.headless = true;
+        opt.width = width;
+        opt.height = height;
+        return renderer.init(opt, err) && fonts.init(&renderer, err);
+    }
+    bool save(const std::string& out, std::string* err) {
+        bool ok = renderer.save_screenshot(out, err);
+        fonts.shutdown();
+        renderer.shutdown();
+        return ok;
+    }
+};
+
 // Every bun (rows) in every drawn pose (columns).
 bool pose_sheet(const std::vector<std::shared_ptr<Bun_Resource>>& buns, const std::string& out, std::string* err) {
     constexpr int FRAME = 96, CELL = 104, LABEL = 90;
     const auto& poses = BunPoseArt::names();
     const int width = 2 * MARGIN + LABEL + int(poses.size()) * CELL;
     const int height = 2 * MARGIN + TITLE_H + int(buns.size()) * CELL;
-    eng::Renderer renderer;
-    eng::RendererOptions opt;
-    opt.headless = true;
-    opt.width = width;
-    opt.height = height;
-    if (!renderer.init(opt, err)) return false;
-    eng::Fonts fonts;
-    if (!fonts.init(&renderer, err)) return false;
+    Sheet sheet;
+    if (!sheet.open(width, height, err)) return false;
+    eng::Renderer& renderer = sheet.renderer;
     {
-        eng::Painter p(renderer, fonts);
+        eng::Painter p(renderer, sheet.fonts);
         renderer.begin_frame(PAPER);
         for (std::size_t k = 0; k < poses.size(); ++k)
             caption(p, poses[k].first, float(MARGIN + LABEL) + float(k) * CELL, float(MARGIN + 10), CELL);
@@ -97,10 +122,76 @@ bool pose_sheet(const std::vector<std::shared_ptr<Bun_Resource>>& buns, const st
             }
         }
     }
-    bool ok = renderer.save_screenshot(out, err);
-    fonts.shutdown();
-    renderer.shutdown();
+    bool ok = sheet.save(out, err);
     if (ok) std::printf("pose sheet: %s (%d x %d)\n", out.c_str(), width, height);
+    return ok;
+}
+
+// Every object buns sit at, with a bun on each seat in the pose of its index (the game draws
+// the index at random), through the game's own objects and bun nodes.
+bool seat_sheet(const std::string& data_dir, const std::string& out, std::size_t first, std::size_t count,
+                std::string* err) {
+    constexpr int CELL_W = 300, CELL_H = 300, COLS = 7;
+    eng::ManualClock clock(0);
+    clock.set_local(2026, 5, 1, 10, 0, 0);
+    eng::Rng rng(1);
+    GameServices services;
+    services.clock = &clock;
+    services.rng = &rng;
+    services.user_dir = "/nonexistent/";
+    services.data_dir = data_dir;
+    eng::SceneTree tree;
+    auto* globals = tree.root()->add<Globals>(services);
+    globals->load_catalogue();
+    globals->set_load_stage(Globals::DONE);
+    std::vector<std::shared_ptr<Item_Resource>> records;
+    for (auto* list : {&globals->ItemResourceList, &globals->StructureResourceList, &globals->KeepsakeResourceList})
+        for (auto& r : *list)
+            if (r->num_poses > 0 && !r->is_headwear()) records.push_back(r);
+    if (globals->OceanResource) records.push_back(globals->OceanResource);
+    records.erase(records.begin(), records.begin() + std::ptrdiff_t(std::min(first, records.size())));
+    if (records.size() > count) records.resize(count);
+    const auto& buns = globals->get_bun_resource_list();
+    const int rows_n = int((records.size() + COLS - 1) / COLS);
+    const int width = 2 * MARGIN + COLS * CELL_W, height = 2 * MARGIN + rows_n * CELL_H;
+    Sheet sheet;
+    if (!sheet.open(width, height, err)) return false;
+    tree.set_base_size({float(width), float(height)});
+    tree.set_window_size({float(width), float(height)});
+    auto* gallery = tree.root()->add<eng::Node2D>("Gallery");
+    std::size_t next_bun = 0;
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        auto& r = records[i];
+        Interactable* object = r->is_structure() ? static_cast<Interactable*>(new Structure(r->name))
+                                                 : static_cast<Interactable*>(new Item(r->name));
+        object->init_prop(r);
+        gallery->add_child(object);
+        object->set_position({float(MARGIN + int(i % COLS) * CELL_W + CELL_W / 2), float(MARGIN + int(i / COLS) * CELL_H + CELL_H - 40)});
+        int k = 0;
+        for (Interaction_Point* ip : object->get_interaction_points()) {
+            auto record = buns[next_bun++ % buns.size()];
+            const std::string anim = std::to_string(r->id) + "_" + std::to_string(k++ % std::max(1, r->num_poses));
+            auto* bun = new Bun(record->name);
+            bun->set_resource(record);
+            bun->set_spritesheet_anim_maps(globals->bun_poses->prepare_sheets(record->art, record->is_lop, anim));
+            bun->spawn(ip, anim, false);
+        }
+    }
+    for (int f = 0; f < 30; ++f) tree.iterate(1.0 / 60);
+    {
+        eng::Painter p(sheet.renderer, sheet.fonts);
+        sheet.renderer.begin_frame(PAPER);
+        for (std::size_t i = 0; i < records.size(); ++i) {
+            float x = float(MARGIN + int(i % COLS) * CELL_W), y = float(MARGIN + int(i / COLS) * CELL_H);
+            p.rounded_rect(eng::Rect2(x + 3, y + 3, CELL_W - 6, CELL_H - 6), 10, CELL_COLOR_FOR_POSES);
+            caption(p, std::to_string(records[i]->id) + " " + records[i]->name, x, y + CELL_H - 34, CELL_W);
+        }
+        tree.draw(p);
+    }
+    gallery->queue_free();
+    tree.iterate(0);
+    bool ok = sheet.save(out, err);
+    if (ok) std::printf("seat sheet: %s (%d x %d), %zu objects\n", out.c_str(), width, height, records.size());
     return ok;
 }
 
@@ -108,8 +199,8 @@ bool pose_sheet(const std::vector<std::shared_ptr<Bun_Resource>>& buns, const st
 
 int main(int argc, char** argv) {
     std::string out = "catalog_contact_sheet.png";
-    std::string poses_out;
-    std::size_t pose_first = 0, pose_count = 1000;
+    std::string poses_out, seats_out;
+    std::size_t pose_first = 0, pose_count = 1000, seat_first = 0, seat_count = 1000;
     std::string data_dir = find_data_dir();
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
@@ -117,13 +208,18 @@ int main(int argc, char** argv) {
             out = argv[++i];
         } else if (a == "--poses" && i + 1 < argc) {
             poses_out = argv[++i];
+        } else if (a == "--seats" && i + 1 < argc) {
+            seats_out = argv[++i];
+        } else if (a == "--seat-objects" && i + 2 < argc) {
+            seat_first = std::size_t(std::atoi(argv[++i]));
+            seat_count = std::size_t(std::atoi(argv[++i]));
         } else if (a == "--pose-buns" && i + 2 < argc) {
             pose_first = std::size_t(std::atoi(argv[++i]));
             pose_count = std::size_t(std::atoi(argv[++i]));
         } else if (a == "--data" && i + 1 < argc) {
             data_dir = std::string(argv[++i]) + "/";
         } else {
-            std::printf("usage: contact_sheet [--out FILE] [--poses FILE] [--pose-buns FIRST COUNT] [--data DIR]\n");
+            std::printf("usage: contact_sheet [--out FILE] [--poses FILE] [--pose-buns FIRST COUNT] [--seats FILE] [--seat-objects FIRST COUNT] [--data DIR]\n");
             return a == "--help" ? 0 : 2;
         }
     }
@@ -208,6 +304,10 @@ int main(int argc, char** argv) {
     std::vector<std::shared_ptr<Bun_Resource>> posed;
     for (std::size_t i = pose_first; i < buns.size() && posed.size() < pose_count; ++i) posed.push_back(buns[i]);
     if (!poses_out.empty() && !pose_sheet(posed, poses_out, &err)) {
+        std::fprintf(stderr, "contact_sheet: %s\n", err.c_str());
+        return 1;
+    }
+    if (!seats_out.empty() && !seat_sheet(data_dir, seats_out, seat_first, seat_count, &err)) {
         std::fprintf(stderr, "contact_sheet: %s\n", err.c_str());
         return 1;
     }

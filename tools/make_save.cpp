@@ -1,8 +1,8 @@
 // Writes a save folder with placed items, structures and plants at free cells of the island,
-// for tests, screenshots and the benchmark. It starts the game itself, headless and without
+// and buns seated at free seats of them, for tests, screenshots and the benchmark. It starts the game itself, headless and without
 // drawing, places catalogue objects through the island's own grid and writes the records with
 // the game's own saves, so the folder is always one the game accepts.
-//   make_save --out DIR [--items N] [--structures N] [--plants N] [--seed S] [--data DIR]
+//   make_save --out DIR [--items N] [--structures N] [--plants N] [--buns N] [--seed S] [--data DIR]
 // Start the game on it with: pome_lune --user-dir DIR
 #include <chrono>
 #include <cmath>
@@ -22,7 +22,11 @@
 #include "engine/scene/scene_tree.h"
 #include "game/catalog/item_resource.h"
 #include "game/game_world.h"
+#include "game/buns/bun.h"
+#include "game/catalog/bun_resource.h"
+#include "game/interactables/interaction_point.h"
 #include "game/interactables/structure.h"
+#include "game/island/island_buns.h"
 #include "game/island/island.h"
 #include "game/island/prop.h"
 #include "game/island/tile_map.h"
@@ -37,6 +41,7 @@ struct Options {
     int items = 120;
     int structures = 10;
     int plants = 30;
+    int buns = 0;
     std::uint64_t seed = 7;
     std::string data_dir;
 };
@@ -47,6 +52,9 @@ const char* USAGE =
     "  --items N         placed items (default 120)\n"
     "  --structures N    placed, finished structures (default 10)\n"
     "  --plants N        placed plants (default 30)\n"
+    "  --buns N          buns seated at free seats, in their poses (default 0); the next pass\n"
+    "                    is due 30 minutes after 2026-05-01 10:00, the saved clock; every bun\n"
+    "                    counts as met\n"
     "  --seed S          random seed: which records and where (default 7)\n"
     "  --data DIR        the game's data folder (default: the one the build was made from)\n"
     "Start the game on it with: pome_lune --user-dir DIR\n";
@@ -65,6 +73,7 @@ bool parse(int argc, char** argv, Options* o) {
         else if (a == "--items") o->items = int(n);
         else if (a == "--structures") o->structures = int(n);
         else if (a == "--plants") o->plants = int(n);
+        else if (a == "--buns") o->buns = int(n);
         else if (a == "--seed") o->seed = std::uint64_t(n);
         else return false;
     }
@@ -81,6 +90,39 @@ bool run_until(eng::SceneTree& tree, eng::ManualClock& clock, const std::functio
         if (std::chrono::steady_clock::now() - start > std::chrono::duration<double>(seconds)) return false;
     }
     return true;
+}
+
+// Seats `count` buns that may come (their own rules hold) at free seats of the placed objects,
+// through the island's bun loader: each in the pose its seat draws, none counting a visit.
+int seat_buns(eng::SceneTree& tree, eng::ManualClock& clock, Globals& g, Island& island, int count, eng::Rng& rng) {
+    std::vector<Interaction_Point*> free;
+    for (eng::Node* n : island.get_interactables()) {
+        auto* i = dynamic_cast<Interactable*>(n);
+        auto* s = dynamic_cast<Structure*>(n);
+        if (!i || (s && !s->is_structure_ready())) continue;
+        for (Interaction_Point* ip : i->get_interaction_points())
+            if (!ip->is_occupied()) free.push_back(ip);
+    }
+    std::vector<std::shared_ptr<Bun_Resource>> buns = SpawnRules::free_buns(g.get_bun_resource_list(), {}, false);
+    SpawnRules::shuffle(buns, rng);
+    SpawnRules::shuffle(free, rng);
+    IslandBuns& visits = island.bun_visits();
+    int started = 0;
+    for (std::size_t k = 0; k < buns.size() && k < free.size() && started < count; ++k) {
+        BunLoader::Request r(buns[k]);
+        r.ip = free[k];
+        r.savedict = std::make_shared<eng::Value>(eng::Value::object());
+        free[k]->link_bun(buns[k]);
+        visits.loader().start_load_bun_thread(r);
+        ++started;
+    }
+    run_until(tree, clock, [&] {
+        if (visits.loader().busy() || island.spawn_in_progress()) return false;
+        for (Bun* b : island.get_buns_on_island())
+            if (!b->in_world) return false;
+        return true;
+    }, 60);
+    return int(island.get_buns_on_island().size());
 }
 
 }  // namespace
@@ -184,13 +226,29 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "make_save: %d objects found no free cell (the island holds %d)\n", failed, placed);
             code = 3;
         }
+        int seated = 0;
+        if (o.buns > 0) {
+            seated = seat_buns(tree, clock, g, island, o.buns, rng);
+            if (seated < o.buns) {
+                std::fprintf(stderr, "make_save: %d of %d buns found a seat\n", seated, o.buns);
+                code = 3;
+            }
+        }
+        // The next pass is due half an hour after the saved clock, so a start at that clock
+        // finds the buns where they were seated.
+        island.next_bun_spawn_time = now + 1800;
         if (!g.save_island()) {
             std::fprintf(stderr, "make_save: the island save was not written\n");
             return 1;
         }
+        // Every bun has been met: a start on the folder greets nobody (the welcome would move
+        // the camera).
+        for (auto& b : g.get_bun_resource_list()) b->seen = true;
+        g.finish_pending_saves();
+        g.save_bun_data();
         g.save_timestamp_now();
-        std::printf("make_save: %s: %d structures, %d items, %d plants placed\n", o.out.c_str(), per_kind[0],
-                    per_kind[1], per_kind[2]);
+        std::printf("make_save: %s: %d structures, %d items, %d plants placed, %d buns seated\n", o.out.c_str(),
+                    per_kind[0], per_kind[1], per_kind[2], seated);
     }
     return code;
 }
