@@ -212,35 +212,43 @@ private:
         return t * RabbitPainter::head_transform(h);
     }
 
-    Transform2D sploot(const Transform2D& base, const Look& l) {
+    // A bun lying on its belly, looking ahead: the far hind foot, the tail, the body, the near
+    // foot, a front paw and the head, in that order.
+    struct Lying {
+        Vec2 far_foot, near_foot, tail, body, body_r, paw, paw_r, head;
+        float tail_r, swell, far_dark, head_turn, head_scale, droop;
+        Eyes eyes;
+        bool tail_over_body;
+    };
+    Transform2D lying(const Transform2D& base, const Look& l, const Lying& d) {
         Transform2D t = grounded(base * Transform2D::translation({SIDE_SHIFT, 0}), 1.0f, 0);
         p_.set_transform(t);
-        r_.ellipse({-0.43f, 0.405f}, {0.1f, 0.035f}, 4.0f, r_.shade(r_.fur(), 0.16f));
-        r_.tail({-0.36f, 0.27f}, 0.05f);
-        const Vec2 c{-0.06f, 0.34f}, rad{0.34f, 0.105f * (1 + 0.05f * l.breath)};
-        p_.ellipse(c, rad, r_.fur());
-        r_.body_markings(c, rad);
-        r_.ellipse({-0.41f, 0.425f}, {0.1f, 0.035f}, 2.0f, r_.shade(r_.fur(), 0.08f));
-        r_.paw({0.21f, 0.435f}, {0.07f, 0.03f});
-        Head h = head_for(l, Eyes::OPEN, {0.22f, 0.16f - 0.008f * l.breath}, 0.55f);
+        r_.ellipse(d.far_foot, {0.1f, 0.035f}, 4.0f, r_.shade(r_.fur(), d.far_dark));
+        if (!d.tail_over_body) r_.tail(d.tail, d.tail_r);
+        const Vec2 rad{d.body_r.x, d.body_r.y * (1 + d.swell * l.breath)};
+        p_.ellipse(d.body, rad, r_.fur());
+        r_.body_markings(d.body, rad);
+        if (d.tail_over_body) r_.tail(d.tail, d.tail_r);
+        r_.ellipse(d.near_foot, {0.1f, 0.035f}, 2.0f, r_.shade(r_.fur(), 0.08f));
+        r_.paw(d.paw, d.paw_r);
+        Head h = head_for(l, d.eyes, d.head - Vec2{0, d.eyes == Eyes::OPEN ? 0.008f * l.breath : 0.0f}, d.droop);
+        h.rotation = d.head_turn;
+        h.scale = d.head_scale;
         r_.head_side(h);
         return t * RabbitPainter::head_transform(h);
     }
 
+    Transform2D sploot(const Transform2D& base, const Look& l) {
+        return lying(base, l, {{-0.43f, 0.405f}, {-0.41f, 0.425f}, {-0.36f, 0.27f}, {-0.06f, 0.34f}, {0.34f, 0.105f},
+                               {0.21f, 0.435f}, {0.07f, 0.03f}, {0.22f, 0.16f}, 0.05f, 0.05f, 0.16f, 0, 1.0f, 0.55f,
+                               Eyes::OPEN, false});
+    }
+
+    // Flat as a pancake, chin on the ground.
     Transform2D slug(const Transform2D& base, const Look& l) {
-        Transform2D t = grounded(base * Transform2D::translation({SIDE_SHIFT, 0}), 1.0f, 0);
-        p_.set_transform(t);
-        r_.ellipse({-0.44f, 0.42f}, {0.1f, 0.03f}, 2.0f, r_.shade(r_.fur(), 0.14f));
-        const Vec2 c{-0.05f, 0.37f}, rad{0.36f, 0.085f * (1 + 0.06f * l.breath)};
-        p_.ellipse(c, rad, r_.fur());
-        r_.body_markings(c, rad);
-        r_.tail({-0.38f, 0.31f}, 0.045f);
-        r_.paw({0.22f, 0.44f}, {0.075f, 0.025f});
-        Head h = head_for(l, Eyes::HALF, {0.25f, 0.28f}, 1.0f);
-        h.rotation = 10;
-        h.scale = 0.92f;
-        r_.head_side(h);
-        return t * RabbitPainter::head_transform(h);
+        return lying(base, l, {{-0.44f, 0.42f}, {-0.44f, 0.43f}, {-0.38f, 0.31f}, {-0.05f, 0.37f}, {0.36f, 0.085f},
+                               {0.22f, 0.44f}, {0.075f, 0.025f}, {0.25f, 0.28f}, 0.045f, 0.06f, 0.14f, 10, 0.92f, 1.0f,
+                               Eyes::HALF, true});
     }
 
     eng::Painter& p_;
