@@ -99,6 +99,18 @@ void Interactable::despawn_buns(bool animate) {
         if (auto* b = dynamic_cast<Bun*>(n)) b->despawn(animate);
 }
 
+eng::Task Interactable::animate_appear() {
+    for (eng::Node* n : buns->children())
+        if (auto* b = dynamic_cast<Bun*>(n)) b->animate_appear();
+    co_await Prop::animate_appear();
+}
+
+eng::Task Interactable::animate_disappear() {
+    for (eng::Node* n : buns->children())
+        if (auto* b = dynamic_cast<Bun*>(n)) b->animate_disappear();
+    co_await Prop::animate_disappear();
+}
+
 void Interactable::show_occupation_points() {
     bool tint = modulate().is_white_opaque();
     for (Interaction_Point* ip : interaction_points)

@@ -43,6 +43,9 @@ public:
 
     // Every bun seated here leaves (with its poof when animated); decor stays.
     void despawn_buns(bool animate = true) override;
+    // The seated buns pop in (or shrink away) with the object.
+    eng::Task animate_appear() override;
+    eng::Task animate_disappear() override;
 
     void show_occupation_points();
     void hide_occupation_points();

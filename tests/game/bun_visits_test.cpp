@@ -440,3 +440,21 @@ TEST(BunVisits, BunsOnADraggedObjectAreOffTheIslandUntilItIsPutBack) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(BunVisits, SeatedBunsPopInAndOutWithTheirObject) {
+    Visits t;
+    t.furnish(2);
+    ASSERT_TRUE(t.pass());
+    Bun* b = t.island().get_buns_on_island().front();
+    Interactable* object = b->interaction_point->parent_interactable;
+    object->animate_disappear();
+    t.game->frames(30);
+    EXPECT_LT(b->sprite->scale().x, 0.05f) << "the bun shrank away with the object";
+    object->animate_appear();
+    t.game->frames(30);
+    EXPECT_NEAR(b->sprite->scale().x, 1.0f, 0.01f) << "and popped back in";
+}
+
+}  // namespace
