@@ -178,4 +178,16 @@ std::vector<std::uint8_t> Image::encode_png() const {
     return out;
 }
 
+Image Image::greyscale(float alpha) const {
+    Image out = *this;
+    for (int y = 0; y < height_; ++y) {
+        for (int x = 0; x < width_; ++x) {
+            Color c = get_pixel(x, y);
+            float l = 0.3f * c.r + 0.59f * c.g + 0.11f * c.b;
+            out.set_pixel(x, y, Color(l, l, l, c.a * alpha));
+        }
+    }
+    return out;
+}
+
 }  // namespace eng

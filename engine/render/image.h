@@ -25,6 +25,9 @@ public:
     Color get_pixel(int x, int y) const;
     void set_pixel(int x, int y, Color c);
 
+    // A grey copy (by luminance) with every alpha multiplied by `alpha`.
+    Image greyscale(float alpha = 1.0f) const;
+
     static Image load_png(const std::string& path, std::string* error = nullptr);
     static Image load_png_bytes(const std::vector<std::uint8_t>& bytes, std::string* error = nullptr);
     bool save_png(const std::string& path, std::string* error = nullptr) const;

@@ -90,4 +90,38 @@ void MarginContainer::_layout() {
     for (Control* c : laid_out_children(this)) fit_child_in_rect(c, inner);
 }
 
+Vec2 GridContainer::largest_child() const {
+    Vec2 m;
+    for (Control* c : laid_out_children(this)) {
+        Vec2 cm = c->combined_minimum_size();
+        m = {std::max(m.x, cm.x), std::max(m.y, cm.y)};
+    }
+    return m;
+}
+
+Vec2 GridContainer::_get_minimum_size() const {
+    int n = int(laid_out_children(this).size());
+    if (n == 0) return {};
+    int cols = std::min(columns_, n);
+    int rows = (n + columns_ - 1) / columns_;
+    Vec2 cell = largest_child();
+    return {cell.x * float(cols) + h_sep_ * float(cols - 1), cell.y * float(rows) + v_sep_ * float(rows - 1)};
+}
+
+Vec2 GridContainer::cell_size() const {
+    Vec2 cell = largest_child();
+    float share = (size().x - h_sep_ * float(columns_ - 1)) / float(columns_);
+    return {std::max(cell.x, std::floor(share)), cell.y};
+}
+
+void GridContainer::_layout() {
+    Vec2 cell = cell_size();
+    int i = 0;
+    for (Control* c : laid_out_children(this)) {
+        int col = i % columns_, row = i / columns_;
+        fit_child_in_rect(c, Rect2({float(col) * (cell.x + h_sep_), float(row) * (cell.y + v_sep_)}, cell));
+        ++i;
+    }
+}
+
 }  // namespace eng

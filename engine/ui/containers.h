@@ -65,6 +65,31 @@ private:
     float m_[4] = {0, 0, 0, 0};
 };
 
+// Children in rows of `columns` cells. Every cell is as large as the largest child's minimum
+// size; when the grid is wider than that, the columns share the extra width.
+class GridContainer : public Control {
+public:
+    explicit GridContainer(std::string name = {}, int columns = 1) : Control(std::move(name)), columns_(columns) {
+        set_mouse_filter(MouseFilter::PASS);
+    }
+    int columns() const { return columns_; }
+    void set_columns(int c) { columns_ = c < 1 ? 1 : c; queue_layout(); }
+    void set_separation(float h, float v) { h_sep_ = h; v_sep_ = v; queue_layout(); }
+    float h_separation() const { return h_sep_; }
+    float v_separation() const { return v_sep_; }
+    // The size of one cell as laid out now.
+    Vec2 cell_size() const;
+
+protected:
+    Vec2 _get_minimum_size() const override;
+    void _layout() override;
+
+private:
+    Vec2 largest_child() const;
+    int columns_;
+    float h_sep_ = 12, v_sep_ = 12;
+};
+
 // Visible, container-placed children (not anchored ones).
 std::vector<Control*> laid_out_children(const Control* c);
 

@@ -205,15 +205,7 @@ Vec2 TextureRect::_get_minimum_size() const {
 TexturePtr TextureRect::grey_copy(Painter& p, const TexturePtr& source) {
     if (!source || source->image().empty()) return nullptr;
     if (grey_ && grey_source_ == source->id()) return grey_;
-    Image img = source->image();
-    for (int y = 0; y < img.height(); ++y) {
-        for (int x = 0; x < img.width(); ++x) {
-            Color c = img.get_pixel(x, y);
-            float l = 0.3f * c.r + 0.59f * c.g + 0.11f * c.b;
-            img.set_pixel(x, y, Color(l, l, l, c.a * 0.7f));
-        }
-    }
-    grey_ = p.renderer().create_texture(img);
+    grey_ = p.renderer().create_texture(source->image().greyscale(0.7f));
     grey_source_ = source->id();
     return grey_;
 }

@@ -73,4 +73,17 @@ Image render_control_picture(Painter& painter, Control& control, float scale) {
     return img;
 }
 
+const TexturePtr& PictureCache::get(Painter& painter, Control& control, float scale) {
+    if (dirty_ || !picture_ || !(size_ == control.size()) || scale_ != scale) {
+        rendering_ = true;
+        Image img = render_control_picture(painter, control, scale);
+        rendering_ = false;
+        picture_ = img.empty() ? nullptr : painter.renderer().create_texture(std::move(img));
+        size_ = control.size();
+        scale_ = scale;
+        dirty_ = false;
+    }
+    return picture_;
+}
+
 }  // namespace eng

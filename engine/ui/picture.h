@@ -14,4 +14,22 @@ namespace eng {
 // image when the control has no area or the renderer cannot draw offscreen.
 Image render_control_picture(Painter& painter, Control& control, float scale = 1.0f);
 
+// A control's picture kept as a texture and made again when its size or the scale changes,
+// or after `invalidate` (new text, new emoji). While it is being made `rendering()` is true:
+// the control's draw step then paints itself plainly instead of drawing the picture.
+class PictureCache {
+public:
+    // Null when the picture cannot be made (no area, no offscreen drawing).
+    const TexturePtr& get(Painter& painter, Control& control, float scale);
+    void invalidate() { dirty_ = true; }
+    bool rendering() const { return rendering_; }
+
+private:
+    TexturePtr picture_;
+    Vec2 size_;
+    float scale_ = 0;
+    bool dirty_ = true;
+    bool rendering_ = false;
+};
+
 }  // namespace eng

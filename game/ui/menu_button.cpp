@@ -4,7 +4,6 @@
 
 #include "engine/render/painter.h"
 #include "engine/scene/scene_tree.h"
-#include "engine/ui/picture.h"
 #include "game/ui/ui.h"
 
 using namespace eng;
@@ -23,12 +22,12 @@ bool Menu_Button::touch_screen() const { return tree() && tree()->is_touchscreen
 
 void Menu_Button::_on_resized() {
     set_pivot_offset(size() * 0.5f);
-    picture_dirty_ = true;
+    picture_.invalidate();
 }
 
 void Menu_Button::set_outline(bool on) {
     if (!has_outline) return;
-    if (on && !outline_on_) picture_dirty_ = true;
+    if (on && !outline_on_) picture_.invalidate();
     outline_on_ = on;
 }
 
@@ -129,21 +128,12 @@ void Menu_Button::_exit_tree() {
 }
 
 void Menu_Button::_draw(Painter& p) {
-    if (outline_on_ && !drawing_picture_ && size().x > 0 && size().y > 0) {
+    if (outline_on_ && !picture_.rendering() && size().x > 0 && size().y > 0) {
         float s = tree() ? tree()->canvas_scale() : 1.0f;
-        if (picture_dirty_ || !picture_ || !(picture_size_ == size()) || picture_scale_ != s) {
-            drawing_picture_ = true;
-            Image img = render_control_picture(p, *this, s);
-            drawing_picture_ = false;
-            picture_ = img.empty() ? nullptr : p.renderer().create_texture(std::move(img));
-            picture_size_ = size();
-            picture_scale_ = s;
-            picture_dirty_ = false;
-        }
-        if (picture_) {
+        if (const TexturePtr& picture = picture_.get(p, *this, s)) {
             // A soft rim outside the white keeps it visible on pale cards too.
-            p.texture_outline(*picture_, Rect2({0, 0}, size()), Color(0.45f, 0.28f, 0.15f, 0.35f), OUTLINE_WIDTH + 2);
-            p.texture_outline(*picture_, Rect2({0, 0}, size()), Color::white(), OUTLINE_WIDTH);
+            p.texture_outline(*picture, Rect2({0, 0}, size()), Color(0.45f, 0.28f, 0.15f, 0.35f), OUTLINE_WIDTH + 2);
+            p.texture_outline(*picture, Rect2({0, 0}, size()), Color::white(), OUTLINE_WIDTH);
         }
     }
     _draw_picture(p);

@@ -7,6 +7,7 @@
 #include "engine/render/renderer.h"
 #include "engine/scene/tween.h"
 #include "engine/ui/controls.h"
+#include "engine/ui/picture.h"
 #include "game/ui/sound_effect.h"
 
 class Menu_Button : public eng::BaseButton {
@@ -53,16 +54,12 @@ protected:
     // Shows or hides the outline; subclasses with another kind of highlight replace it.
     virtual void set_outline(bool on);
     // The picture changed (text, emoji): the outline is made again.
-    void invalidate_picture() { picture_dirty_ = true; }
+    void invalidate_picture() { picture_.invalidate(); }
 
 private:
     void _on_resized();
     bool touch_screen() const;
 
     bool outline_on_ = false;
-    bool picture_dirty_ = true;
-    bool drawing_picture_ = false;
-    eng::TexturePtr picture_;
-    eng::Vec2 picture_size_;
-    float picture_scale_ = 0;
+    eng::PictureCache picture_;
 };
