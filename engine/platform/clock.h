@@ -47,6 +47,8 @@ public:
     // Sets the clock so that its local time reads this date and time.
     void set_local(int year, int month, int day, int hour, int minute = 0, int second = 0);
     int utc_offset() const { return offset_; }
+    // Moves to another time zone (travel, daylight saving): the same instant, another local time.
+    void set_utc_offset(int seconds) { offset_ = seconds; }
 
 private:
     double now_;

@@ -85,6 +85,11 @@ void ScrollContainer::_gui_input(InputEvent& e) {
         press_scroll_ = scroll_;
         return;
     }
+    if (e.is_motion() && pressed_ && !InputMap::get().is_action_pressed("ui_touch")) {
+        // The release went to someone else (a cell took the tap): the press is over.
+        pressed_ = false;
+        dragging_ = false;
+    }
     if (e.is_motion() && pressed_) {
         float dy = e.position.y - press_at_.y;
         if (!dragging_ && std::abs(dy) >= DRAG_THRESHOLD && max_scroll() > 0) dragging_ = true;

@@ -340,6 +340,8 @@ public:
     void set_tutorial_phase(int phase);
     Island* island() const { return island_; }
     void set_island(Island* island);
+    // The tutorial shopkeeper while it stands on the island (set by the island).
+    eng::Handle<eng::Node> tutorial_dango;
     eng::Node* canvas_preview = nullptr;
 
     // ==== focus, back and quit (game/state/globals_focus.cpp) ====

@@ -1,6 +1,8 @@
 #pragma once
 // The game's look in one place: warm cream cards, carrot-orange buttons, rounded type.
 
+#include <algorithm>
+
 #include "engine/ui/controls.h"
 
 namespace theme {
@@ -45,6 +47,16 @@ inline eng::Color frame_border() { return eng::Color::rgb8(236, 196, 150); }
 inline eng::Color frame_shadow() { return eng::Color(0.25f, 0.15f, 0.1f, 0.22f); }
 // The dimmer laid over the world behind screens.
 inline eng::Color dimmer() { return eng::Color(0.1f, 0.08f, 0.18f, 0.5f); }
+// Laid over a grid menu behind its sub-menus.
+inline eng::Color grid_menu_overlay() { return eng::Color(0.42f, 0.38f, 0.44f, 0.62f); }
+
+// How much larger than one canvas unit a full-screen menu draws its things, so that a view
+// whose short side is longer than 720 units (a portrait window) shows them at their
+// landscape size on screen.
+inline float content_scale(eng::Vec2 view) {
+    float short_side = std::min(view.x, view.y);
+    return short_side > 720.0f ? short_side / 720.0f : 1.0f;
+}
 
 // Faces of the answer buttons of popups.
 inline eng::Color yes_face() { return eng::Color::rgb8(126, 196, 110); }
