@@ -201,6 +201,17 @@ void Inventory_Resource::declare_fields(eng::RecordFields& f) const {
             for (auto it = v.begin(); it != v.end(); ++it)
                 if (auto id = eng::parse_int(it.key())) inv.owned_ids[*id] = it.value().get<bool>();
         });
+    f.add<I>(
+        "sold_keepsakes", FieldType::list(FieldType::integer()), Value::array(),
+        [](const I& inv) {
+            Value out = Value::array();
+            for (int id : inv.sold_keepsakes) out.push_back(id);
+            return out;
+        },
+        [](I& inv, const Value& v) {
+            inv.sold_keepsakes.clear();
+            for (const auto& id : v) inv.sold_keepsakes.insert(id.get<int>());
+        });
     auto slots = [&f](const char* name, Slots I::*member) {
         f.add<I>(
             name, FieldType::list(FieldType::nullable(FieldType::ref("Item_Resource"))),

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <map>
+#include <set>
 #include <memory>
 #include <vector>
 
@@ -44,6 +45,9 @@ public:
 
     // Item id -> true, for every item that ever went into an empty slot.
     std::map<int, bool> owned_ids;
+    // Keepsakes the player has sold at least once. A bun gives a lost keepsake back for
+    // free, so a keepsake pays only its first sale.
+    std::set<int> sold_keepsakes;
     Slots items;
     Slots plants;
     Slots structures;

@@ -8,6 +8,16 @@
 using eng::FieldType;
 using eng::Value;
 
+ShopStock::Stock* ShopStock::get_stock_by_type(Item_Resource::Type type) {
+    switch (type) {
+        case Item_Resource::ITEM: return &item_stock;
+        case Item_Resource::PLANT: return &plant_stock;
+        case Item_Resource::STRUCTURE: return &structure_stock;
+        case Item_Resource::HEADWEAR: return &headwear_stock;
+        default: return nullptr;
+    }
+}
+
 bool ShopStock::has_item(const ItemPtr& item) const {
     if (!item) return false;
     for (const Stock* s : {&item_stock, &plant_stock, &structure_stock, &headwear_stock})

@@ -28,6 +28,8 @@ public:
     // 1 when the current stock came from the manual refresh, 0 from a rotation.
     int refresh = 0;
 
+    // The list of a record type; none for NONE.
+    Stock* get_stock_by_type(Item_Resource::Type type);
     // True when an entry holds this very record.
     bool has_item(const ItemPtr& item) const;
     // Empties the four lists; the rotation time and `refresh` stay.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <nlohmann/json.hpp>
 
+#include "engine/core/log.h"
 #include "game/state/achievements_resource.h"
 #include "game/state/game_constants.h"
 #include "game/state/globals.h"
@@ -47,6 +48,16 @@ void Wallet::sub_carrots(int value, CarrotType type) {
         set_gold_carrots(gold_carrots_ - value);
     else
         set_carrots(carrots_ - value);
+}
+
+bool Wallet::spend(int value, CarrotType type) {
+    if (!can_afford(value, type)) {
+        eng::log_warning("Wallet: " + std::to_string(value) + (type == CarrotType::GOLD_CARROT ? " gold" : "") +
+                         " carrots asked with " + std::to_string(amount(type)) + " in the purse; nothing taken");
+        return false;
+    }
+    sub_carrots(value, type);
+    return true;
 }
 
 void Wallet::add_tip(int bun_id, int item_id, CarrotType carrot_type, int num_carrots) {

@@ -40,6 +40,11 @@ public:
     void add_carrots(int value, CarrotType type);
     // No lower bound: callers check the price first.
     void sub_carrots(int value, CarrotType type);
+    int amount(CarrotType type) const { return type == CarrotType::GOLD_CARROT ? gold_carrots_ : carrots_; }
+    bool can_afford(int value, CarrotType type) const { return value >= 0 && amount(type) >= value; }
+    // Takes the price only when the purse holds it, so a purchase never leaves it below zero;
+    // false (and nothing taken) otherwise.
+    bool spend(int value, CarrotType type);
 
     // Refused with full_tipjar when the jar holds 10. Does not save.
     void add_tip(int bun_id, int item_id, CarrotType carrot_type, int num_carrots);

@@ -89,20 +89,24 @@ void Menu_Button::bounce_in() {
     tween->start();
 }
 
-Task Menu_Button::expand_and_shake() {
-    if (tween->is_active()) co_return;
-    tween->interpolate_property(this, &Control::set_scale, Vec2{1, 1}, Vec2{1.3f, 1.3f}, 0.1, Trans::BACK, Ease::OUT);
-    tween->interpolate_property(this, &Control::set_scale, Vec2{1.3f, 1.3f}, Vec2{1, 1}, 0.1, Trans::BACK, Ease::OUT,
-                                0.1);
+void Menu_Button::add_expand_and_shake_tracks(Tween& tween, Control& target) {
+    Control* t = &target;
+    tween.interpolate_property(t, &Control::set_scale, Vec2{1, 1}, Vec2{1.3f, 1.3f}, 0.1, Trans::BACK, Ease::OUT);
+    tween.interpolate_property(t, &Control::set_scale, Vec2{1.3f, 1.3f}, Vec2{1, 1}, 0.1, Trans::BACK, Ease::OUT, 0.1);
     static const float steps[8][2] = {{0, 8}, {8, 0}, {0, -8}, {-8, 0}, {0, 8}, {8, 0}, {0, -8}, {-8, 0}};
     for (int i = 0; i < 8; ++i) {
-        tween->interpolate_property(this, &Control::set_rotation_degrees, steps[i][0], steps[i][1], 0.08, Trans::BACK,
-                                    Ease::OUT, 0.08 * i);
+        tween.interpolate_property(t, &Control::set_rotation_degrees, steps[i][0], steps[i][1], 0.08, Trans::BACK,
+                                   Ease::OUT, 0.08 * i);
     }
-    Color from = modulate();
+    Color from = target.modulate();
     Color to(from.r + 0.4f, from.g + 0.4f, from.b + 0.4f, from.a);
-    tween->interpolate_property(this, &CanvasItem::set_modulate, from, to, 0.3);
-    tween->interpolate_property(this, &CanvasItem::set_modulate, to, from, 0.3, Trans::LINEAR, Ease::IN_OUT, 0.3);
+    tween.interpolate_property(t, &CanvasItem::set_modulate, from, to, 0.3);
+    tween.interpolate_property(t, &CanvasItem::set_modulate, to, from, 0.3, Trans::LINEAR, Ease::IN_OUT, 0.3);
+}
+
+Task Menu_Button::expand_and_shake() {
+    if (tween->is_active()) co_return;
+    add_expand_and_shake_tracks(*tween, *this);
     tween->start();
     co_await *tween;
     if (reset_modulate()) set_modulate(Color::white());

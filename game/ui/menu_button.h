@@ -39,6 +39,9 @@ public:
     eng::Task _on_Menu_Button_pressed();
     void bounce_in();
     eng::Task expand_and_shake();
+    // The attention animation's tracks on any control (0.64 s): a swell, eight rocking steps
+    // and a brief brightening.
+    static void add_expand_and_shake_tracks(eng::Tween& tween, eng::Control& target);
     // Asked at the end of a shake: true ends it in plain white.
     virtual bool reset_modulate() { return false; }
     void _on_gui_input(eng::InputEvent& event);

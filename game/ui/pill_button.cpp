@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/render/painter.h"
+#include "game/ui/button_face.h"
 #include "game/ui/theme.h"
 
 using namespace eng;
@@ -50,10 +50,4 @@ void PillButton::_layout() {
     fit_child_in_rect(label_, Rect2(x + icon_w + 8, 0, m.x, face_h));
 }
 
-void PillButton::_draw_picture(Painter& p) {
-    Rect2 r({0, 0}, size());
-    float radius = size().y * 0.5f;
-    p.rounded_rect(Rect2(r.position + Vec2{0, 5}, r.size), radius, Color(0.3f, 0.15f, 0.05f, 0.25f));
-    p.rounded_rect(r, radius, face * Color(0.82f, 0.82f, 0.82f, 1));
-    p.rounded_rect(Rect2(r.position, r.size - Vec2{0, 5}), radius, face);
-}
+void PillButton::_draw_picture(Painter& p) { draw_button_face(p, Rect2({0, 0}, size()), face, size().y * 0.5f); }

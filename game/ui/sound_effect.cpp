@@ -9,3 +9,7 @@ void SoundEffect::play_effect(double pitch) {
     play_sfx();
     played.emit();
 }
+
+void SoundEffect::play_effect_random_pitch(eng::Rng& rng, double low, double high) {
+    play_effect(rng.randf_range(low, high));
+}

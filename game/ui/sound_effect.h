@@ -17,6 +17,8 @@ public:
     const std::string& kind() const { return stream(); }
     // `pitch` 1 plays it as made; 2 an octave higher.
     void play_effect(double pitch = 1.0);
+    // The same at a pitch drawn from [low, high) (a stamp that never thuds twice alike).
+    void play_effect_random_pitch(eng::Rng& rng, double low, double high);
     int play_count() const { return plays_; }
     double last_pitch() const { return last_pitch_; }
 

@@ -422,6 +422,15 @@ void UI::register_conditions(ScriptConditions& c) {
         auto* m = dynamic_cast<BouncyMenu*>(captive_UI_.back().node.get());
         return m && m->is_inside_tree() && !m->is_busy() && !m->input_disabler->is_visible();
     };
+    // A grid menu's sub-menu (a shop confirmation, an item's information) is open and settled.
+    c["submenu_shown"] = [this]() {
+        if (captive_UI_.empty()) return false;
+        Node* top = captive_UI_.back().node.get();
+        Node* sub = top ? top->find_child("SubMenus", true) : nullptr;
+        if (!sub || sub->child_count() == 0) return false;
+        auto* m = dynamic_cast<BouncyMenu*>(sub->child(sub->child_count() - 1));
+        return m && !m->is_busy() && !m->input_disabler->is_visible();
+    };
     auto shown_question = [this](const char* name) {
         return [this, name]() {
             if (captive_UI_.empty()) return false;

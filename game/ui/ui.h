@@ -193,6 +193,13 @@ public:
     class NewsFeed* news_feed();
     eng::Task open_news_notification();
 
+    // The item-received popup for an item (world dimmed). Its icon's flight to the menu bar
+    // comes with the menu bar; `starting_pos` is where it will start.
+    eng::Task animate_item_get(int item_id, eng::Vec2 starting_pos = {});
+    // The same popup staging a bun's keepsake, once the stack is empty when asked. It does not
+    // put the keepsake into the inventory: the callers do.
+    eng::Task animate_keepsake_get(int item_id, int bun_id, bool requires_UI_empty = true);
+
     // --- big menus -----------------------------------------------------------------------------
     eng::Task _on_open_shop_menu();
     eng::Task _on_open_hats_menu();
@@ -287,7 +294,8 @@ public:
     // Where hearts and items aim: the named button of the open menu bar, else the menu button.
     eng::Vec2 menu_reward_target(const std::string& key) const;
 
-    // Conditions for scripted runs: "ui_idle", "menu_shown", "quit_confirmation", "save_failed".
+    // Conditions for scripted runs: "ui_idle", "menu_shown", "submenu_shown", "quit_confirmation",
+    // "save_failed".
     void register_conditions(eng::ScriptConditions& conditions);
 
     eng::Signal<> switch_active_UI;

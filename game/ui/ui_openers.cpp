@@ -5,11 +5,13 @@
 #include "engine/core/log.h"
 #include "engine/i18n/translation.h"
 #include "game/island/island.h"
+#include "game/shop/shop_menu.h"
 #include "game/state/globals.h"
 #include "game/state/loading_screen.h"
 #include "game/state/web_addresses.h"
 #include "game/ui/bouncy_menu.h"
 #include "game/ui/confirmation_menu.h"
+#include "game/ui/item_get.h"
 #include "game/ui/long_notification.h"
 #include "game/ui/notification.h"
 #include "game/ui/save_failed_menu.h"
@@ -181,6 +183,31 @@ void UI::show_new_eula() {
     open_agree_notification(tr("NEW_EULA_PRIVACY_POLICY"), text);
 }
 
+Task UI::animate_item_get(int item_id, Vec2 starting_pos) {
+    (void)starting_pos;
+    auto* popup = new ItemGet();
+    popup->free_on_exit = true;
+    popup->set_item(item_id);
+    if (!switch_captive_UI(popup, false, false, true)) {
+        delete popup;
+        co_return;
+    }
+    co_await enable_UI_element(popup);
+}
+
+Task UI::animate_keepsake_get(int item_id, int bun_id, bool requires_UI_empty) {
+    if (requires_UI_empty) co_await wait_for_empty_stack();
+    auto* popup = new ItemGet();
+    popup->free_on_exit = true;
+    popup->set_item(item_id);
+    popup->set_bun_id(bun_id);
+    if (!switch_captive_UI(popup, false, false, true)) {
+        delete popup;
+        co_return;
+    }
+    co_await enable_UI_element(popup);
+}
+
 // --- big menus -------------------------------------------------------------------------------------
 
 const UI::BigMenuGate& UI::gate_of(int stage) {
@@ -227,10 +254,9 @@ Task UI::open_big_menu(int stage, bool hats_first) {
     }
     if (UI_is_busy()) co_return;
     if (!switch_captive_UI(menu, gate.clear_modes, gate.hide_ui, gate.disable_color)) co_return;
-    // Here the shop learns to open on its hats page (hats_first), and the inventory, at its
-    // first opening, links its dimmer signals and closes the menu bar's tutorial hand; both
-    // come with those menus.
-    (void)hats_first;
+    // The hat seller opens the shop on its hats. (The inventory, at its first opening, links
+    // its dimmer signals and closes the menu bar's tutorial hand; that comes with it.)
+    if (auto* shop = dynamic_cast<ShopMenu*>(menu); shop && hats_first) shop->set_show_hats_first();
     co_await enable_UI_element(menu);
 }
 
