@@ -639,7 +639,8 @@ Task ShopMenu::switch_to_grid(Item_Resource::Type type, MultiGridTypes::Mode mod
         made_now = true;
     }
     MultiGridMenuSubGrid* grid = slot;
-    if (grid == current_grid) co_return;
+    // The grid shown already; unless a switch to another is under way, which this one overtakes.
+    if (grid == current_grid && !is_switching()) co_return;
     if (!made_now && mode == MultiGridTypes::SELL) refresh_sell_grid(type, *inventory, grid);
     co_await switch_to_view(current_grid, grid, true);
 }

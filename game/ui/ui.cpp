@@ -185,7 +185,10 @@ void UI::disable_UI_element(Node* node, bool free_on_exit) {
 bool UI::is_UI_topmost(const Node* node) const {
     if (captive_UI_.empty() || captive_UI_.back().node.get() != node) return false;
     Node* sub = node->find_child("SubMenus", false);
-    return !(sub && sub->child_count() > 0);
+    if (sub && sub->child_count() > 0) return false;
+    // A grid menu knows where it keeps its sub-menus.
+    auto* menu = dynamic_cast<const BouncyMenu*>(node);
+    return !menu || menu->is_submenus_empty();
 }
 
 bool UI::captive_UI_has(const Node* node) const {

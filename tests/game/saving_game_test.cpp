@@ -10,6 +10,7 @@
 #include "game/interactables/item.h"
 #include "game/island/island.h"
 #include "game/island/prop.h"
+#include "game/shop/shop_stock_rotation.h"
 #include "game/state/achievements_resource.h"
 #include "game/state/inventory_resource.h"
 #include "game/state/island_save.h"
@@ -166,7 +167,8 @@ TEST_F(GameSaving, APlayersWholeStateSurvivesAQuitAndANewStart) {
         ASSERT_TRUE(island->add_item_to_island(plant, {-300, 200}));
         island->next_bun_spawn_time = 1.8e9;
         ASSERT_TRUE(g.save_island());
-        g.shop_stock->last_stock_rotation = 1.7e9;
+        // This period's start: the shop finds no rotation due at the next start and keeps it.
+        g.shop_stock->last_stock_rotation = ShopStockRotation::period_start(ShopStockRotation::local_clock_seconds(g.clock()));
         before = PlayerState::of(g);
         eng::Task t = g.save_game();
         ASSERT_TRUE(game.run_task(t));

@@ -38,7 +38,7 @@ public:
         GameServices s;
         s.clock = &clock;
         s.rng = &rng;
-        s.user_dir = "/nonexistent/";
+        s.user_dir = user_dir;
         s.data_dir = find_data_dir();
         globals = new Globals(s);
         tree->root()->add_child(globals);
@@ -100,6 +100,8 @@ public:
 
     eng::ManualClock clock{0};
     eng::Rng rng{99};
+    // Where Globals would save; fixtures that save give a folder of their own.
+    std::string user_dir = "/nonexistent/";
     std::unique_ptr<eng::SceneTree> tree;
     Globals* globals = nullptr;
     UI* ui = nullptr;
