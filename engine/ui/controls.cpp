@@ -73,7 +73,30 @@ void draw_panel(Painter& p, const Rect2& r, const PanelStyle& s) {
 
 // --- Panel -------------------------------------------------------------------------------------
 
-void Panel::_draw(Painter& p) { draw_panel(p, Rect2({0, 0}, size()), style_); }
+void Panel::_draw(Painter& p) {
+    Rect2 r({0, 0}, size());
+    if (!kept_picture_) {
+        draw_panel(p, r, style_);
+        return;
+    }
+    // The picture holds the panel without its shadow, which reaches outside the panel: of
+    // the shadow only the band below the panel shows, and that is drawn as it is.
+    PanelStyle flat = style_;
+    flat.shadow = Color(0, 0, 0, 0);
+    if (picture_.rendering()) {
+        draw_panel(p, r, flat);
+        return;
+    }
+    if (style_.shadow.a > 0) {
+        float band = style_.radius + style_.shadow_offset.y;
+        p.rounded_rect(Rect2({style_.shadow_offset.x, r.size.y - style_.radius}, {r.size.x, band}), style_.radius,
+                       style_.shadow);
+    }
+    if (const TexturePtr& pic = picture_.get(p, *this, shown_picture_scale(*this), false))
+        p.texture_rect(*pic, r);
+    else
+        draw_panel(p, r, flat);
+}
 
 Vec2 Panel::_get_minimum_size() const {
     if (style_.padding <= 0) return {};

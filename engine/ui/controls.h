@@ -9,6 +9,7 @@
 #include "engine/render/renderer.h"
 #include "engine/render/text.h"
 #include "engine/ui/control.h"
+#include "engine/ui/picture.h"
 
 namespace eng {
 
@@ -30,12 +31,18 @@ struct PanelStyle {
 
 void draw_panel(Painter& p, const Rect2& r, const PanelStyle& style);
 
-// A filled (rounded) rectangle; with `padding`, its children are inset by it.
+// A filled (rounded) rectangle; with `padding`, its children are inset by it. A large panel
+// that does not change can keep its drawing as a picture (`set_kept_picture`): one copy a
+// frame instead of filling every row anew, which the software renderer feels.
 class Panel : public Control {
 public:
     explicit Panel(std::string name = {}, PanelStyle style = {}) : Control(std::move(name)), style_(style) {}
     PanelStyle& style() { return style_; }
-    void set_style(const PanelStyle& s) { style_ = s; }
+    void set_style(const PanelStyle& s) {
+        style_ = s;
+        picture_.invalidate();
+    }
+    void set_kept_picture(bool on) { kept_picture_ = on; }
     void _draw(Painter& p) override;
 
 protected:
@@ -44,6 +51,8 @@ protected:
 
 private:
     PanelStyle style_;
+    bool kept_picture_ = false;
+    PictureCache picture_;
 };
 
 enum class HAlign { LEFT, CENTER, RIGHT };

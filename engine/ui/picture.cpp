@@ -2,7 +2,10 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cmath>
+
+#include "engine/scene/scene_tree.h"
 
 #include "engine/core/log.h"
 
@@ -23,7 +26,7 @@ void draw_item(Painter& p, Node* n, const Transform2D& parent_xf, Color parent_m
 
 }  // namespace
 
-Image render_control_picture(Painter& painter, Control& control, float scale) {
+Image render_control_picture(Painter& painter, Control& control, float scale, bool with_children) {
     SDL_Renderer* r = painter.renderer().sdl();
     Vec2 size = control.size() * scale;
     int w = int(std::ceil(size.x)), h = int(std::ceil(size.y));
@@ -52,8 +55,9 @@ Image render_control_picture(Painter& painter, Control& control, float scale) {
     painter.set_transform(base);
     painter.set_modulate(Color::white());
     control._draw(painter);
-    for (size_t i = 0; i < control.children().size(); ++i)
-        draw_item(painter, control.children()[i], base, Color::white());
+    if (with_children)
+        for (size_t i = 0; i < control.children().size(); ++i)
+            draw_item(painter, control.children()[i], base, Color::white());
 
     Image img(w, h);
     if (SDL_RenderReadPixels(r, nullptr, SDL_PIXELFORMAT_ABGR8888, img.data(), w * 4) != 0) {
@@ -73,10 +77,18 @@ Image render_control_picture(Painter& painter, Control& control, float scale) {
     return img;
 }
 
-const TexturePtr& PictureCache::get(Painter& painter, Control& control, float scale) {
+float shown_picture_scale(const Control& control) {
+    SceneTree* tree = control.tree();
+    float canvas = tree ? tree->canvas_scale() : 1.0f;
+    float shown = std::abs(control.get_screen_transform().get_scale().x);
+    float steps = std::clamp(std::ceil(shown * 2.0f) / 2.0f, 1.0f, 3.0f);
+    return canvas * steps;
+}
+
+const TexturePtr& PictureCache::get(Painter& painter, Control& control, float scale, bool with_children) {
     if (dirty_ || !picture_ || !(size_ == control.size()) || scale_ != scale) {
         rendering_ = true;
-        Image img = render_control_picture(painter, control, scale);
+        Image img = render_control_picture(painter, control, scale, with_children);
         rendering_ = false;
         picture_ = img.empty() ? nullptr : painter.renderer().create_texture(std::move(img));
         size_ = control.size();

@@ -11,8 +11,13 @@
 namespace eng {
 
 // `scale` is pixels per local unit (the canvas scale, for a sharp picture). Gives an empty
-// image when the control has no area or the renderer cannot draw offscreen.
-Image render_control_picture(Painter& painter, Control& control, float scale = 1.0f);
+// image when the control has no area or the renderer cannot draw offscreen. Without
+// `with_children` only the control's own drawing is in it.
+Image render_control_picture(Painter& painter, Control& control, float scale = 1.0f, bool with_children = true);
+
+// The pixels per local unit at which a control is shown now, in half steps (at least 1), so
+// that a bouncing control is not drawn anew every frame.
+float shown_picture_scale(const Control& control);
 
 // A control's picture kept as a texture and made again when its size or the scale changes,
 // or after `invalidate` (new text, new emoji). While it is being made `rendering()` is true:
@@ -20,7 +25,7 @@ Image render_control_picture(Painter& painter, Control& control, float scale = 1
 class PictureCache {
 public:
     // Null when the picture cannot be made (no area, no offscreen drawing).
-    const TexturePtr& get(Painter& painter, Control& control, float scale);
+    const TexturePtr& get(Painter& painter, Control& control, float scale, bool with_children = true);
     void invalidate() { dirty_ = true; }
     bool rendering() const { return rendering_; }
 

@@ -8,6 +8,7 @@
 #include "engine/render/painter.h"
 #include "engine/scene/scene_tree.h"
 #include "engine/ui/containers.h"
+#include "engine/ui/picture.h"
 #include "game/island/island.h"
 #include "game/state/achievements_resource.h"
 #include "game/state/globals.h"
@@ -34,6 +35,19 @@ class ShopBackdrop : public Control {
 public:
     ShopBackdrop() : Control("Backdrop") { set_mouse_filter(MouseFilter::STOP); }
     void _draw(Painter& p) override {
+        // Drawn once into a picture: the wall is large and never changes.
+        if (!picture_.rendering()) {
+            if (const TexturePtr& pic = picture_.get(p, *this, shown_picture_scale(*this))) {
+                p.texture_rect(*pic, Rect2({0, 0}, size()));
+                return;
+            }
+        }
+        paint(p);
+    }
+
+private:
+    PictureCache picture_;
+    void paint(Painter& p) {
         Vec2 s = size();
         Color top = Color::rgb8(255, 241, 224), bottom = Color::rgb8(248, 218, 194);
         p.triangles({{0, 0}, {s.x, 0}, {0, s.y}, {s.x, 0}, {s.x, s.y}, {0, s.y}}, {top, top, bottom, top, bottom, bottom});
@@ -92,9 +106,11 @@ public:
         PanelStyle card = theme::card_style();
         card.padding = 18;
         menu_card = add<Panel>("MenuCard", card);
+        menu_card->set_kept_picture(true);
         card.padding = CARD_PADDING;
         card.bg = Color::rgb8(255, 244, 230);
         grid_card = add<Panel>("GridSide", card);
+        grid_card->set_kept_picture(true);
         menu_side = menu_card->add<VBoxContainer>("MenuSide");
         menu_side->set_alignment(BoxAlign::CENTER);
         menu_side->set_separation(portrait ? 10 : 14);
@@ -627,10 +643,12 @@ Task ShopMenu::switch_to_grid(Item_Resource::Type type, MultiGridTypes::Mode mod
     const Inventory_Resource::Slots* inventory = g && g->inventory ? g->inventory->get_inventory_by_type(type) : nullptr;
     static const Inventory_Resource::Slots no_slots;
     if (!inventory) inventory = &no_slots;
+    if (type == Item_Resource::NONE) co_return;
     MultiGridMenuSubGrid*& slot = grid_slot(type, mode);
     bool made_now = false;
     if (!slot) {
-        std::string name = std::string(mode == MultiGridTypes::SELL ? "Sell" : "Buy") + Item_Resource::type_name(type) + "Grid";
+        static const char* names[] = {"", "Items", "Plants", "Structures", "Hats"};
+        std::string name = std::string(mode == MultiGridTypes::SELL ? "Sell" : "Buy") + names[int(type)] + "Grid";
         slot = make_grid(name, tab_of(type));
         if (mode == MultiGridTypes::SELL)
             init_sell_grid(type, *inventory, slot);

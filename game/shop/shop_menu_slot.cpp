@@ -6,6 +6,7 @@
 #include "engine/core/log.h"
 #include "engine/i18n/translation.h"
 #include "engine/render/painter.h"
+#include "engine/ui/picture.h"
 #include "game/state/globals.h"
 #include "game/state/inventory_resource.h"
 #include "game/state/tutorial.h"
@@ -21,26 +22,49 @@ constexpr const char* BLUEPRINT = "\xF0\x9F\x93\x90";  // a set square: somethin
 constexpr const char* LIGHT_BULB = "\xF0\x9F\x92\xA1";
 constexpr const char* WAVE = "\xF0\x9F\x8C\x8A";
 
-// The card behind a cell's drawing.
+// The card behind a cell's drawing, kept as a picture (a shop shows dozens of them).
 class SlotCard : public Control {
 public:
     SlotCard() : Control("Background") { set_mouse_filter(MouseFilter::IGNORE); }
     // An empty slot is a shallow, quiet hollow.
-    bool empty = false;
+    void set_empty(bool e) {
+        if (e != empty_) picture_.invalidate();
+        empty_ = e;
+    }
     void _draw(Painter& p) override {
         Rect2 r({0, 0}, size());
-        if (empty) {
+        if (picture_.rendering()) {
+            paint(p, r);
+            return;
+        }
+        // The card is see-through a little: its shadow only shows below it.
+        if (!empty_) {
+            Color shadow(0.4f, 0.22f, 0.1f, 0.16f);
+            p.rect(Rect2(20, r.size.y, r.size.x - 40, 5), shadow);
+            p.ellipse({20, r.size.y}, {18, 5}, shadow);
+            p.ellipse({r.size.x - 20, r.size.y}, {18, 5}, shadow);
+        }
+        if (const TexturePtr& pic = picture_.get(p, *this, shown_picture_scale(*this), false))
+            p.texture_rect(*pic, r);
+        else
+            paint(p, r);
+    }
+
+private:
+    void paint(Painter& p, const Rect2& r) {
+        if (empty_) {
             p.rounded_rect(r, 22, Color::rgb8(244, 222, 196));
             p.rounded_rect(r.grown(-3), 19, Color::rgb8(252, 240, 226));
             p.rounded_rect(Rect2(r.position + Vec2{3, 3}, {r.size.x - 6, 10}), 8, Color(0.7f, 0.5f, 0.35f, 0.1f));
             return;
         }
-        p.rounded_rect(Rect2(r.position + Vec2{0, 5}, r.size), 22, Color(0.4f, 0.22f, 0.1f, 0.16f));
         p.rounded_rect(r, 22, Color::rgb8(240, 208, 170));
         p.rounded_rect(r.grown(-3), 19, Color::rgb8(255, 252, 246));
         // A soft shelf under the picture.
         p.ellipse({r.size.x * 0.5f, 104}, {r.size.x * 0.3f, 9}, Color(0.85f, 0.7f, 0.55f, 0.25f));
     }
+    bool empty_ = false;
+    PictureCache picture_;
 };
 
 // The red ink stamp across a bought (or sold out) cell.
@@ -189,7 +213,7 @@ Task ShopMenuSlot::show_slot() {
     }
     quantity_label->set_text("x" + std::to_string(quantity));
     quantity_label->set_visible(item && quantity > 1);
-    static_cast<SlotCard*>(bg)->empty = !item;
+    static_cast<SlotCard*>(bg)->set_empty(!item);
     if (!item) {
         contents->hide();
         slot_active = false;

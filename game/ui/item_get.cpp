@@ -119,14 +119,17 @@ ItemGet::ItemGet(std::string name) : BouncyMenu(std::move(name)) {
     exit_button->hide();
     defer_bounce_in = true;
     set_anchors(0.5f, 0.5f, 0.5f, 0.5f);
-    set_offsets(-CARD_SIZE.x / 2, -CARD_SIZE.y / 2, CARD_SIZE.x / 2, CARD_SIZE.y / 2);
-    auto* card = add<Panel>("Card", theme::card_style());
+    set_offsets(-PLAIN_CARD_SIZE.x / 2, -PLAIN_CARD_SIZE.y / 2, PLAIN_CARD_SIZE.x / 2, PLAIN_CARD_SIZE.y / 2);
+    content = add<Control>("Content");
+    content->set_mouse_filter(MouseFilter::IGNORE);
+    auto* card = content->add<Panel>("Card", theme::card_style());
     card->set_anchors_preset(LayoutPreset::FULL_RECT);
     card->style().padding = 0;
     card->set_mouse_filter(MouseFilter::STOP);
-    auto* bun = add<KeepsakeBun>();
+    card->set_kept_picture(true);
+    auto* bun = content->add<KeepsakeBun>();
     keepsake_bun_sprite = bun;
-    item_container = add<Control>("ItemContainer");
+    item_container = content->add<Control>("ItemContainer");
     item_container->set_mouse_filter(MouseFilter::IGNORE);
     glow_ = item_container->add<GiftGlow>();
     item_texture = item_container->add<ItemTexture>("ItemTexture");
@@ -135,7 +138,7 @@ ItemGet::ItemGet(std::string name) : BouncyMenu(std::move(name)) {
     separator = item_container->add<Separator>();
     text = item_container->add<RichTextLabel>("Text");
     text->set_style(theme::title_text(34));
-    keepsake_text = add<Control>("KeepsakeText");
+    keepsake_text = content->add<Control>("KeepsakeText");
     keepsake_text->set_mouse_filter(MouseFilter::IGNORE);
     keepsake_label = keepsake_text->add<RichTextLabel>("Text");
     keepsake_label->set_style(theme::title_text(32));
@@ -146,6 +149,14 @@ ItemGet::ItemGet(std::string name) : BouncyMenu(std::move(name)) {
 
 void ItemGet::_layout() {
     BouncyMenu::_layout();
+    // As large on screen in a portrait window as in landscape.
+    const Vec2 card = card_size();
+    float k = theme::content_scale(tree() ? tree()->visible_size() : card);
+    if (content->scale().x != k || !(content->size() == card)) {
+        content->set_scale({k, k});
+        content->set_size(card);
+        set_offsets(-card.x * k / 2, -card.y * k / 2, card.x * k / 2, card.y * k / 2);
+    }
     // The holder: the glowing picture, the line and the caption under it.
     const float holder_w = 300, icon = float(item_texture->icon_size);
     item_container->set_size({holder_w, icon + 110});
@@ -159,7 +170,7 @@ void ItemGet::_layout() {
     keepsake_text->set_rect(Rect2(20, CARD_SIZE.y - 120, CARD_SIZE.x - 40, 90));
     keepsake_label->set_rect(Rect2({0, 0}, keepsake_text->size()));
     if (!bun_id && !tween->is_active())
-        item_container->set_position({(CARD_SIZE.x - holder_w) * 0.5f, (CARD_SIZE.y - item_container->size().y) * 0.5f});
+        item_container->set_position({(card.x - holder_w) * 0.5f, std::round((card.y - item_container->size().y) * 0.5f) + 10});
 }
 
 int ItemGet::current_frame() const { return static_cast<const KeepsakeBun*>(keepsake_bun_sprite)->frame(); }
@@ -198,7 +209,9 @@ Task ItemGet::run() {
     }
     text->set_text(std::string(WAVE_OPEN) + tr("ITEM_GET_RECEIVED") + WAVE_CLOSE);
     text->show();
+    // The card takes its form's size before it bounces in about its middle.
     queue_layout();
+    settle_layout();
     bounce_in();
     if (bun_id) {
         // Nothing to load for a drawn bun: the reveal is staged at the end of this frame.

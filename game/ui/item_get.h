@@ -26,7 +26,10 @@ public:
     static constexpr double KEEPSAKE_FPS = 16;
     // The side of one frame of the drawn keepsake animation.
     static constexpr float FRAME_SIDE = 210;
+    // The keepsake's card has room for the bun under the present; a plain gift's is smaller.
     static constexpr eng::Vec2 CARD_SIZE{560, 640};
+    static constexpr eng::Vec2 PLAIN_CARD_SIZE{480, 400};
+    eng::Vec2 card_size() const { return bun_id ? CARD_SIZE : PLAIN_CARD_SIZE; }
 
     // The frames of a keepsake sheet: its cells row by row, left to right, stopping at the
     // third cell of the sixth row.
@@ -43,6 +46,8 @@ public:
     int item_id = 0;
     std::optional<int> bun_id;
 
+    // Everything the popup shows, scaled with the view's short side.
+    eng::Control* content = nullptr;
     eng::Control* item_container = nullptr;  // ItemContainer
     ItemTexture* item_texture = nullptr;
     eng::Control* separator = nullptr;
@@ -74,7 +79,7 @@ public:
 protected:
     void _ready() override;
     void _layout() override;
-    eng::Vec2 _get_minimum_size() const override { return CARD_SIZE; }
+    eng::Vec2 _get_minimum_size() const override { return card_size() * content->scale().x; }
 
 private:
     eng::Task run();

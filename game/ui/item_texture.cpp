@@ -70,12 +70,7 @@ void ItemTexture::_draw(Painter& p) {
         draw_plain(p);
         return;
     }
-    // Sharp at the size it is shown, in half steps so that a bounce does not draw it anew
-    // every frame.
-    float shown_scale = std::abs(get_screen_transform().get_scale().x);
-    float steps = std::clamp(std::ceil(shown_scale * 2.0f) / 2.0f, 1.0f, 3.0f);
-    float scale = (tree() ? tree()->canvas_scale() : 1.0f) * steps;
-    const TexturePtr& pic = picture_.get(p, *this, scale);
+    const TexturePtr& pic = picture_.get(p, *this, shown_picture_scale(*this));
     if (!pic) {
         draw_plain(p);
         return;
