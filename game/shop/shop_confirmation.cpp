@@ -31,11 +31,7 @@ ShopConfirmation::ShopConfirmation(std::string name) : PopUpMenu(std::move(name)
     (void)ask;
     text = menu_content->add<RichTextLabel>("Text");
     text->set_style(theme::title_text(34));
-    auto* icon_box = menu_content->add<CenterContainer>("Icon");
-    icon_box->set_mouse_filter(MouseFilter::IGNORE);
-    item_texture = icon_box->add<ItemTexture>("ItemTexture");
-    item_texture->icon_size = 150;
-    item_texture->force_use_icon_size = true;
+    item_texture = ItemTexture::add_centred(menu_content, 150);
     item_name = menu_content->add<Label>("ItemName", "", theme::body_text(26));
     item_name->set_align(HAlign::CENTER);
     item_name->hide();

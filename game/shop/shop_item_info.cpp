@@ -9,11 +9,7 @@ using namespace eng;
 
 ShopItemInfo::ShopItemInfo(std::string name) : PopUpMenu(std::move(name)) {
     ignore_parent_input_func = true;
-    auto* icon_box = menu_content->add<CenterContainer>("Icon");
-    icon_box->set_mouse_filter(MouseFilter::IGNORE);
-    item_texture = icon_box->add<ItemTexture>("ItemTexture");
-    item_texture->icon_size = 150;
-    item_texture->force_use_icon_size = true;
+    item_texture = ItemTexture::add_centred(menu_content, 150);
     item_name = menu_content->add<Label>("ItemName", "", theme::body_text(26));
     item_name->set_align(HAlign::CENTER);
     auto* row = menu_content->add<CenterContainer>("PriceRow");

@@ -5,6 +5,7 @@
 
 #include "engine/render/painter.h"
 #include "engine/scene/scene_tree.h"
+#include "engine/ui/containers.h"
 #include "game/catalog/catalog_art.h"
 #include "game/catalog/item_resource.h"
 
@@ -13,6 +14,15 @@ using namespace eng;
 ItemTexture::ItemTexture(std::string name) : Control(std::move(name)) {
     set_mouse_filter(MouseFilter::IGNORE);
     resized.connect([this]() { picture_.invalidate(); }, this);
+}
+
+ItemTexture* ItemTexture::add_centred(Control* parent, int size) {
+    auto* holder = parent->add<CenterContainer>("Icon");
+    holder->set_mouse_filter(MouseFilter::IGNORE);
+    auto* icon = holder->add<ItemTexture>("ItemTexture");
+    icon->icon_size = size;
+    icon->force_use_icon_size = true;
+    return icon;
 }
 
 void ItemTexture::set_item(std::shared_ptr<Item_Resource> item) {

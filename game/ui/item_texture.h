@@ -15,6 +15,8 @@ class Item_Resource;
 class ItemTexture : public eng::Control {
 public:
     explicit ItemTexture(std::string name = "ItemTexture");
+    // A popup's picture: an icon box of that size centred in a holder added to `parent`.
+    static ItemTexture* add_centred(eng::Control* parent, int icon_size);
 
     // The side of the icon square.
     int icon_size = 100;

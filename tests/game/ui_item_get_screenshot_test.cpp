@@ -15,15 +15,7 @@ using namespace screenshot_test;
 
 namespace {
 
-struct ItemGetShots : ::testing::Test {
-    void SetUp() override {
-        eng::log_set_stdout(false);
-        eng::InputMap::get().load_defaults();
-        test_support::load_game_translations();
-        eng::Translations::get().set_locale("en");
-    }
-    void TearDown() override { eng::log_set_stdout(true); }
-};
+using ItemGetShots = ScreenshotFixture;
 
 TEST_F(ItemGetShots, APlainGiftAndAKeepsakeInBothOrientations) {
     for (bool portrait : {false, true}) {

@@ -11,6 +11,8 @@
 #include <memory>
 #include <string>
 
+#include "engine/core/log.h"
+#include "engine/input/input_map.h"
 #include "engine/render/painter.h"
 #include "engine/render/renderer.h"
 #include "engine/render/text.h"
@@ -21,6 +23,7 @@
 #include "game/state/globals.h"
 #include "game/ui/screen.h"
 #include "game/ui/ui.h"
+#include "support/game_harness.h"
 
 namespace screenshot_test {
 
@@ -118,6 +121,17 @@ public:
     eng::Rng rng{5};
     bool capture = false;
     eng::Image last;
+};
+
+// Quiet logs, the game's keys and its English texts.
+struct ScreenshotFixture : ::testing::Test {
+    void SetUp() override {
+        eng::log_set_stdout(false);
+        eng::InputMap::get().load_defaults();
+        test_support::load_game_translations();
+        eng::Translations::get().set_locale("en");
+    }
+    void TearDown() override { eng::log_set_stdout(true); }
 };
 
 }  // namespace screenshot_test
