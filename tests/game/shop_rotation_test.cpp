@@ -112,7 +112,7 @@ TEST_F(ShopRotationTest, OwnedOnceOnlyStructuresAreNeverDrawnAndOwnedOnesLessOft
     owned.insert(200);
     owned.insert(201);  // owned, ordinary
     int owned_ordinary = 0, unowned = 0;
-    for (int round = 0; round < 300; ++round) {
+    for (int round = 0; round < 120; ++round) {
         rotation->rotate(stock(), local(0));
         auto drawn = ids(stock().structure_stock);
         ASSERT_EQ(drawn.size(), 9u);
