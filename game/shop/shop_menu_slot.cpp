@@ -378,7 +378,7 @@ void ShopMenuSlot::purchase_item() {
     log_info("Shop: Purchasing " + item->name);
     ItemPtr bought = item;
     set_item_sold();
-    stamp_sound->play_effect();
+    stamp_sound->play_effect_random_pitch(g->rng(), 1.4, 1.6);
     g->wallet->spend(bought->get_buy_price(), bought->get_price_type());
     g->inventory->insert_item(bought, bought->default_shop_quantity);
     g->save_now("inventory");

@@ -13,7 +13,7 @@ ScrollableSlot::ScrollableSlot(std::string name) : Control(std::move(name)) {
     set_mouse_filter(MouseFilter::PASS);
     tween = add<Tween>("Tween");
     timer = add<Timer>("Timer", 0.5, true);
-    press_sound = add<SoundEffect>("PressSound", "button_press");
+    press_sound = add<SoundEffect>("PressSound", "slot_press");
 }
 
 void ScrollableSlot::_ready() {
