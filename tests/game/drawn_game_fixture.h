@@ -1,8 +1,7 @@
 #pragma once
 // The whole game drawn for real, headless, in a window of a given size, over a temporary user
 // folder and a hand-set clock: for screens that need the records (settings, report form,
-// popups) and a look at them. Pictures go to $POME_SCREENSHOT_DIR (default:
-// pome_ui_screenshots/ in the system's temporary folder).
+// popups) and a look at them. Pictures go to the screenshot folder (support/headless_canvas.h).
 
 #include <gtest/gtest.h>
 
@@ -22,30 +21,14 @@
 #include "engine/ui/controls.h"
 #include "game/ui/ui.h"
 #include "support/game_harness.h"
+#include "support/headless_canvas.h"
 
 namespace test_support {
 
-inline std::string screenshot_dir() {
-    const char* env = std::getenv("POME_SCREENSHOT_DIR");
-    std::string dir = env && *env ? std::string(env)
-                                  : (std::filesystem::temp_directory_path() / "pome_ui_screenshots").string();
-    std::filesystem::create_directories(dir);
-    return dir + "/";
-}
-
 class DrawnGame {
 public:
-    DrawnGame(const std::string& user_dir, int w = 1280, int h = 720) {
-        eng::RendererOptions o;
-        o.headless = true;
-        o.width = w;
-        o.height = h;
-        std::string err;
-        ok = renderer.init(o, &err) && fonts.init(&renderer, &err);
-        EXPECT_TRUE(ok) << err;
+    DrawnGame(const std::string& user_dir, int w = 1280, int h = 720) : canvas(w, h), ok(canvas.ok) {
         if (!ok) return;
-        painter = std::make_unique<eng::Painter>(renderer, fonts);
-        eng::set_ui_fonts(&fonts);
         eng::InputMap::get().load_defaults();
         // A later start: the first-start pages are other tests' business.
         if (!eng::file_exists(user_dir + "SaveData/Settings.res")) {
@@ -56,21 +39,12 @@ public:
             eng::write_file_atomic(user_dir + "SaveData/Settings.res", eng::record_to_text(s));
         }
         game = std::make_unique<GameHarness>(user_dir);
-        game->tree().set_window_size(renderer.output_size());
-        game->tree().set_before_present([this]() {
-            if (capture) last = renderer.read_pixels();
-        });
+        canvas.capture_from(game->tree());
     }
-    ~DrawnGame() {
-        game.reset();
-        eng::set_ui_fonts(nullptr);
-        painter.reset();
-        fonts.shutdown();
-        renderer.shutdown();
-    }
+    ~DrawnGame() { game.reset(); }
     void frame() {
         game->clock().advance(1.0 / 60);
-        game->tree().iterate(1.0 / 60, painter.get());
+        game->tree().iterate(1.0 / 60, canvas.painter.get());
     }
     void frames(int n) {
         for (int i = 0; i < n; ++i) frame();
@@ -90,12 +64,7 @@ public:
         });
     }
     eng::Image shot(const std::string& name) {
-        capture = true;
-        frame();
-        capture = false;
-        std::string err;
-        EXPECT_TRUE(last.save_png(screenshot_dir() + name, &err)) << err;
-        return last;
+        return canvas.shot(name, [this] { frame(); });
     }
     UI& ui() { return *game->world().ui; }
     eng::Node* top() { return ui().captive_UI().empty() ? nullptr : ui().captive_UI().back().node.get(); }
@@ -141,13 +110,9 @@ public:
         send(e);
     }
 
+    HeadlessCanvas canvas;
     bool ok = false;
-    eng::Renderer renderer;
-    eng::Fonts fonts;
-    std::unique_ptr<eng::Painter> painter;
     std::unique_ptr<GameHarness> game;
-    bool capture = false;
-    eng::Image last;
 };
 
 }  // namespace test_support

@@ -36,6 +36,7 @@
 #include "hud_records.h"
 #include "drawn_game_fixture.h"
 #include "support/game_harness.h"
+#include "support/headless_canvas.h"
 
 namespace render_test {
 
@@ -54,46 +55,23 @@ inline Rgb pixel(const eng::Image& img, int x, int y) {
 // The island and the UI root in a headless window of the given size.
 class Stage {
 public:
-    Stage(int w, int h, bool with_state = false) {
-        eng::RendererOptions o;
-        o.headless = true;
-        o.width = w;
-        o.height = h;
-        std::string err;
-        ok = renderer.init(o, &err) && fonts.init(&renderer, &err);
-        EXPECT_TRUE(ok) << err;
+    Stage(int w, int h, bool with_state = false) : canvas(w, h), ok(canvas.ok) {
         if (!ok) return;
-        painter = std::make_unique<eng::Painter>(renderer, fonts);
-        eng::set_ui_fonts(&fonts);
         tree = std::make_unique<eng::SceneTree>();
-        tree->set_window_size(renderer.output_size());
+        canvas.capture_from(*tree);
         tree->root()->add_child(new Screen());
         if (with_state) add_state();
         tree->root()->add<Island>();
         ui = tree->root()->add<UI>();
-        tree->set_before_present([this]() {
-            if (capture) last = renderer.read_pixels();
-        });
         ui->enable_color();  // the world starts dimmed behind the loading screen
         frames(30);
     }
-    ~Stage() {
-        tree.reset();
-        eng::set_ui_fonts(nullptr);
-        painter.reset();
-        fonts.shutdown();
-        renderer.shutdown();
-    }
+    ~Stage() { tree.reset(); }
     void frames(int n) {
-        for (int i = 0; i < n; ++i) tree->iterate(1.0 / 60.0, painter.get());
+        for (int i = 0; i < n; ++i) tree->iterate(1.0 / 60.0, canvas.painter.get());
     }
     eng::Image shot(const std::string& name) {
-        capture = true;
-        frames(1);
-        capture = false;
-        std::string err;
-        EXPECT_TRUE(last.save_png(shot_dir() + name, &err)) << err;
-        return last;
+        return canvas.shot(name, [this] { frames(1); });
     }
     eng::Node* top() const { return ui->captive_UI().empty() ? nullptr : ui->captive_UI().back().node.get(); }
     // The centre of a control in window pixels.
@@ -124,18 +102,14 @@ public:
         for (int i = 0; i < int(seconds * 60 + 0.5); ++i) tree->iterate(1.0 / 60.0);
     }
 
+    test_support::HeadlessCanvas canvas;
+    bool ok = false;
     eng::ManualClock clock{0};
     eng::Rng rng{4242};
     Globals* globals = nullptr;
     Time* time = nullptr;
-    bool ok = false;
-    eng::Renderer renderer;
-    eng::Fonts fonts;
-    std::unique_ptr<eng::Painter> painter;
     std::unique_ptr<eng::SceneTree> tree;
     UI* ui = nullptr;
-    bool capture = false;
-    eng::Image last;
 };
 
 // Quiet logs, the default keys and the English texts for every picture test.

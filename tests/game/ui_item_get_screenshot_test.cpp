@@ -9,13 +9,13 @@
 #include "game/catalog/item_resource.h"
 #include "game/ui/item_get.h"
 #include "support/game_harness.h"
-#include "support/screenshot_stage.h"
+#include "render_stage.h"
 
-using namespace screenshot_test;
+using render_test::Stage;
 
 namespace {
 
-using ItemGetShots = ScreenshotFixture;
+using ItemGetShots = render_test::ShotTest;
 
 TEST_F(ItemGetShots, APlainGiftAndAKeepsakeInBothOrientations) {
     for (bool portrait : {false, true}) {
