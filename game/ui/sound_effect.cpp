@@ -1,5 +1,7 @@
 #include "game/ui/sound_effect.h"
 
+#include "engine/platform/rng.h"
+
 SoundEffect::SoundEffect(std::string name, std::string kind) : SFX(std::move(name), std::move(kind)) {}
 
 void SoundEffect::play_effect(double pitch) {
