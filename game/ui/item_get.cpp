@@ -272,6 +272,11 @@ Vec2 ItemGet::get_bottom_position() const {
     return centre + Vec2{0, frame.y * 0.5f};
 }
 
+Vec2 ItemGet::get_bottom_global_position() const {
+    auto* holder = dynamic_cast<const CanvasItem*>(keepsake_bun_sprite->parent());
+    return holder ? holder->get_global_transform().xform(get_bottom_position()) : get_bottom_position();
+}
+
 Vec2 ItemGet::get_top_position() const {
     Globals* g = Globals::get();
     auto item = g ? g->get_item_resource(item_id) : nullptr;

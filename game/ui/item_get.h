@@ -65,6 +65,8 @@ public:
     eng::Task load_bun_spritesheet_finished();
     // The bun's foot point: the sprite's position moved down by half a frame.
     eng::Vec2 get_bottom_position() const;
+    // The same point in the UI layer's coordinates (where a flying icon starts).
+    eng::Vec2 get_bottom_global_position() const;
     // Where the present comes to rest above the bun's head (higher for a hat).
     eng::Vec2 get_top_position() const;
     eng::Task reveal_present();

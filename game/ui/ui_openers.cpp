@@ -7,6 +7,7 @@
 #include "game/island/island.h"
 #include "game/shop/shop_menu.h"
 #include "game/state/globals.h"
+#include "game/state/inventory_resource.h"
 #include "game/state/loading_screen.h"
 #include "game/state/web_addresses.h"
 #include "game/ui/bouncy_menu.h"
@@ -184,7 +185,6 @@ void UI::show_new_eula() {
 }
 
 Task UI::animate_item_get(int item_id, Vec2 starting_pos) {
-    (void)starting_pos;
     auto* popup = new ItemGet();
     popup->free_on_exit = true;
     popup->set_item(item_id);
@@ -192,6 +192,7 @@ Task UI::animate_item_get(int item_id, Vec2 starting_pos) {
         delete popup;
         co_return;
     }
+    animate_flying_item(item_id, starting_pos);
     co_await enable_UI_element(popup);
 }
 
@@ -201,6 +202,16 @@ Task UI::animate_keepsake_get(int item_id, int bun_id, bool requires_UI_empty) {
     popup->free_on_exit = true;
     popup->set_item(item_id);
     popup->set_bun_id(bun_id);
+    // Once revealed, the present flies from the bun's feet to the menu bar, unless there is no
+    // room for it (the caller then tells the player). Closed before that, nothing flies.
+    popup->give_keepsake.connect(
+        [this, popup, item_id]() {
+            Globals* g = Globals::get();
+            auto item = g ? g->get_item_resource(item_id) : nullptr;
+            if (!item || (g->inventory && g->inventory->is_inventory_full(item))) return;
+            animate_flying_item(item_id, popup->get_bottom_global_position());
+        },
+        popup);
     if (!switch_captive_UI(popup, false, false, true)) {
         delete popup;
         co_return;

@@ -1,13 +1,15 @@
 // The item-received popup: its own timeline (shake, then closing by itself), the keepsake's
 // animation frames, the bun named in its line, where the present comes to rest, and a popup
-// closed early giving nothing away.
+// closed early giving nothing away, and the received icon's flight to the menu bar.
 #include <gtest/gtest.h>
 
 #include "engine/i18n/translation.h"
 #include "game/catalog/bun_data.h"
 #include "game/catalog/bun_resource.h"
 #include "game/catalog/item_resource.h"
+#include "game/state/inventory_resource.h"
 #include "game/ui/item_get.h"
+#include "game/ui/world/honing_particle.h"
 #include "support/game_harness.h"
 #include "ui_fixture.h"
 
@@ -40,13 +42,21 @@ public:
         UiFixture::TearDown();
     }
     ItemGet* shown() const { return dynamic_cast<ItemGet*>(top()); }
+    // Icons on their way to the menu bar.
+    int flying_items() const {
+        int n = 0;
+        for (eng::Node* c : ui->children())
+            if (auto* p = dynamic_cast<HoningParticle*>(c); p && !p->is_queued_for_deletion()) ++n;
+        return n;
+    }
 };
 
 TEST_F(ItemGetTest, AnItemShakesAfterHalfASecondAndClosesByItself) {
-    ui->animate_item_get(73);
+    ui->animate_item_get(73, {300, 400});
     frame();
     ItemGet* popup = shown();
     ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(flying_items(), 1) << "its icon flies from where the item came from";
     EXPECT_NE(popup->text->text().find("[wave amp=30 freq=10]"), std::string::npos);
     EXPECT_FALSE(popup->keepsake_bun_sprite->is_visible());
     seconds(0.45);
@@ -86,8 +96,11 @@ TEST_F(ItemGetTest, AKeepsakeIsRevealedNamedAndAHatRestsHigher) {
     EXPECT_NE(popup->keepsake_label->text().find("Mochi t'offre un souvenir"), std::string::npos)
         << popup->keepsake_label->text();
     Vec2 item_rest = popup->get_top_position();
-    seconds(2.6);
+    seconds(2.0);
+    EXPECT_EQ(flying_items(), 0) << "nothing flies before the reveal";
+    seconds(0.6);
     EXPECT_EQ(given, 1);
+    EXPECT_EQ(flying_items(), 1) << "the present flies from the bun's feet once revealed";
     EXPECT_EQ(popup->current_frame(), ItemGet::KEEPSAKE_FRAMES - 1) << "played once, resting on its last frame";
     EXPECT_NEAR(popup->item_container->position().y, item_rest.y, 0.5f);
     seconds(2.0);
@@ -115,6 +128,24 @@ TEST_F(ItemGetTest, ClosedBeforeTheRevealItGivesNothing) {
     seconds(3.0);
     EXPECT_EQ(top(), nullptr);
     EXPECT_EQ(given, 0);
+    EXPECT_EQ(flying_items(), 0);
+}
+
+TEST_F(ItemGetTest, WithNoRoomTheKeepsakeIsShownButDoesNotFly) {
+    globals->inventory = std::make_shared<Inventory_Resource>();
+    auto filler = std::make_shared<Item_Resource>();
+    filler->id = 5;
+    filler->type = Item_Resource::ITEM;
+    for (auto& slot : globals->inventory->items) slot = filler;
+    int given = 0;
+    ui->animate_keepsake_get(73, 0);
+    frame();
+    ItemGet* popup = shown();
+    ASSERT_NE(popup, nullptr);
+    popup->give_keepsake.connect([&given]() { ++given; }, popup);
+    seconds(2.8);
+    EXPECT_EQ(given, 1);
+    EXPECT_EQ(flying_items(), 0);
 }
 
 }  // namespace
