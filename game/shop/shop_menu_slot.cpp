@@ -31,6 +31,12 @@ public:
         if (e != empty_) picture_.invalidate();
         empty_ = e;
     }
+    // Under the pointer or a finger: a warmer rim says the cell will answer a tap.
+    void set_lit(bool lit) {
+        if (lit != lit_) picture_.invalidate();
+        lit_ = lit;
+    }
+    bool lit() const { return lit_; }
     void _draw(Painter& p) override {
         Rect2 r({0, 0}, size());
         if (picture_.rendering()) {
@@ -58,12 +64,18 @@ private:
             p.rounded_rect(Rect2(r.position + Vec2{3, 3}, {r.size.x - 6, 10}), 8, Color(0.7f, 0.5f, 0.35f, 0.1f));
             return;
         }
-        p.rounded_rect(r, 22, Color::rgb8(240, 208, 170));
-        p.rounded_rect(r.grown(-3), 19, Color::rgb8(255, 252, 246));
+        if (lit_) {
+            p.rounded_rect(r, 22, Color::rgb8(246, 164, 84));
+            p.rounded_rect(r.grown(-4), 18, Color::rgb8(255, 250, 238));
+        } else {
+            p.rounded_rect(r, 22, Color::rgb8(240, 208, 170));
+            p.rounded_rect(r.grown(-3), 19, Color::rgb8(255, 252, 246));
+        }
         // A soft shelf under the picture.
         p.ellipse({r.size.x * 0.5f, 104}, {r.size.x * 0.3f, 9}, Color(0.85f, 0.7f, 0.55f, 0.25f));
     }
     bool empty_ = false;
+    bool lit_ = false;
     PictureCache picture_;
 };
 
@@ -300,6 +312,7 @@ void ShopMenuSlot::set_item_sold() {
         if (e && e->item == item) e->sold = true;
     }
     set_item_unavailable();
+    set_hover(false);
     sold_animation();
 }
 
@@ -311,6 +324,7 @@ void ShopMenuSlot::sold_animation() {
 }
 
 void ShopMenuSlot::set_hover(bool on) {
+    static_cast<SlotCard*>(bg)->set_lit(on && item && !sold);
     if (on && item && item_texture->has_picture() && !sold)
         item_texture->set_outline_width(line_thickness(item_texture->size()));
     else
@@ -415,7 +429,7 @@ void ShopMenuSlot::sell_item() {
 }
 
 void ShopMenuSlot::_exit_tree() {
-    item_texture->set_outline_width(0);
+    set_hover(false);
     set_scale({1, 1});
     if (in_tutorial() && is_tutorial_record() && !sold) tutorial_hand_done.emit(item_texture);
     MultiGridMenuSlot::_exit_tree();

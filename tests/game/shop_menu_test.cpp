@@ -132,6 +132,25 @@ TEST_F(ShopTest, BuyingChargesStampsAndGreysWhatIsNowOutOfReach) {
     EXPECT_EQ(globals->wallet->carrots(), 170);
 }
 
+TEST_F(ShopTest, ThePointerLightsAnOfferButNotASoldOne) {
+    auto kite = record(2, Item_Resource::ITEM, 300);
+    auto rug = record(3, Item_Resource::ITEM, 100);
+    stock(Item_Resource::ITEM, {kite, rug});
+    globals->shop_stock->item_stock[1].sold = true;
+    open_shop();
+    ShopMenuSlot* offer = cell(Item_Resource::ITEM, Mode::BUY, 0);
+    ShopMenuSlot* sold = cell(Item_Resource::ITEM, Mode::BUY, 1);
+    ASSERT_TRUE(offer->item_texture->has_picture());
+    move(centre(offer), {5, 5}, false);
+    frame();
+    EXPECT_EQ(offer->item_texture->outline_width(), MultiGridMenuSlot::line_thickness(offer->item_texture->size()));
+    EXPECT_GT(offer->item_texture->outline_width(), 0);
+    move(centre(sold), {5, 5}, false);
+    frame();
+    EXPECT_EQ(offer->item_texture->outline_width(), 0) << "left again";
+    EXPECT_EQ(sold->item_texture->outline_width(), 0) << "a sold offer answers no tap";
+}
+
 TEST_F(ShopTest, AFullCategoryRefusesUnlessItHoldsTheRecordAlready) {
     auto ball = record(1, Item_Resource::ITEM, 50);
     auto filler = record(2, Item_Resource::ITEM, 50);

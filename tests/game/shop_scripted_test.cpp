@@ -53,7 +53,8 @@ TEST(ShopScriptedRun, BuyOneSellOneAndTheRecordsShowBoth) {
     }
     EXPECT_TRUE(inventory["owned_ids"].contains(std::to_string(id)));
 
-    for (const char* shot : {"shop_buy.png", "shop_buy_plants.png", "shop_confirmation.png", "shop_bought.png",
+    for (const char* shot : {"shop_buy.png", "shop_hover.png", "shop_item_info.png", "shop_press.png",
+                             "shop_buy_plants.png", "shop_confirmation.png", "shop_bought.png",
                              "shop_sell.png", "shop_sell_confirmation.png"}) {
         eng::Image img = eng::Image::load_png(dir.path() + shot);
         EXPECT_EQ(img.width(), 1280) << shot;
