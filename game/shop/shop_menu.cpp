@@ -351,7 +351,7 @@ Task ShopMenu::start_stock() {
     stock_started_ = true;
     // The real stock is drawn once the tutorial is over; a return of focus checks again.
     g->tutorial_completed.connect(this, &ShopMenu::_on_tutorial_completed);
-    g->game_focus_in.connect(this, &ShopMenu::_on_game_focus_in);
+    if (UI* ui = UI::get()) ui->app_resumed.connect(this, &ShopMenu::_on_app_resumed);
     if (!g->is_load_stage_finished(Globals::TUTORIAL_MODE)) co_await g->wait_for_load(Globals::TUTORIAL_MODE);
     if (g->tutorial_mode()) {
         initialize_tutorial_stock();
@@ -380,10 +380,11 @@ void ShopMenu::_on_shop_construction_finished() { refresh_stock(); }
 
 void ShopMenu::_on_tutorial_completed() { refresh_stock(); }
 
-void ShopMenu::_on_game_focus_in() {
+void ShopMenu::_on_app_resumed() {
+    // The UI root asks outside the tutorial; the tutorial shopkeeper's stock stays until the
+    // shop building is done.
     Globals* g = Globals::get();
-    if (!g || !g->is_load_stage_finished(Globals::DONE) || g->tutorial_mode() || g->tutorial_dango) return;
-    log_info("App resumed, refreshing stock");
+    if (!g || g->tutorial_dango) return;
     refresh_stock();
 }
 

@@ -157,7 +157,7 @@ private:
     void _on_collect_carrot(int carrots);
     void _on_collect_gold_carrot(int gold_carrots);
     void _on_tutorial_completed();
-    void _on_game_focus_in();
+    void _on_app_resumed();
     void hand_on(eng::Control* node, bool flip = false) { tutorial_hand_requested.emit(node, flip); }
     void hand_off(eng::Control* node) { tutorial_hand_dismissed.emit(node); }
     void tutorial_hands_for_inventory();

@@ -5,6 +5,7 @@
 
 #include "engine/input/input_map.h"
 #include "game/catalog/unlock_rules.h"
+#include "game/island/island.h"
 #include "game/state/tutorial.h"
 #include "shop_fixture.h"
 
@@ -379,6 +380,48 @@ TEST_F(ShopTest, AManualRefreshIsOncePerPeriod) {
     close_shop();
     open_shop();
     EXPECT_TRUE(shop->refresh_button->is_disabled()) << "used up until the next rotation";
+}
+
+TEST_F(ShopTest, TheStockIsCheckedAtCreationOnReturnAndWhenTheShopIsBuilt) {
+    for (int i = 0; i < 12; ++i) record(1 + i, Item_Resource::ITEM, 10);
+    auto* island = tree->root()->add<Island>();
+    globals->set_island(island);
+    island->set_load_stage(Island::SAVE_LOADED);
+    auto period = [this] { return ShopStockRotation::period_start(ShopStockRotation::local_clock_seconds(clock)); };
+    clock.set_local(2026, 5, 1, 10, 0, 0);
+    globals->shop_stock->last_stock_rotation = period() - ShopStockRotation::STOCK_ROTATION_INTERVAL;
+    shop = new ShopMenu(std::make_shared<ShopScene>());
+    tree->root()->add_child(shop);
+    shop->begin();
+    frames(2);
+    EXPECT_EQ(globals->shop_stock->last_stock_rotation, period()) << "checked when made";
+    EXPECT_EQ(globals->shop_stock->item_stock.size(), 9u);
+
+    // Back in the game in the next period: the UI root's resume asks for a check, unless the
+    // tutorial shopkeeper still stands on the island.
+    clock.set_local(2026, 5, 1, 12, 30, 0);
+    eng::Node dango("TutorialDango");
+    globals->tutorial_dango = &dango;
+    ui->app_resumed.emit();
+    frames(2);
+    EXPECT_EQ(globals->shop_stock->last_stock_rotation, period() - ShopStockRotation::STOCK_ROTATION_INTERVAL);
+    globals->tutorial_dango.reset();
+    ui->app_resumed.emit();
+    frames(2);
+    EXPECT_EQ(globals->shop_stock->last_stock_rotation, period());
+
+    // The shop building finished for the first time: the tutorial stock gives way to a drawn one.
+    globals->TutorialItemsResourceList = {globals->ItemResourceList[0]};
+    shop->initialize_tutorial_stock();
+    globals->shop_stock->last_stock_rotation = std::numeric_limits<double>::infinity();
+    globals->shop_stock->refresh = 1;
+    shop->_on_shop_construction_finished();
+    frames(2);
+    EXPECT_EQ(globals->shop_stock->item_stock.size(), 9u);
+    EXPECT_EQ(globals->shop_stock->refresh, 0);
+    EXPECT_EQ(globals->shop_stock->last_stock_rotation, period());
+    eng::Node::free_now(shop);
+    shop = nullptr;
 }
 
 TEST_F(ShopTest, OtherLanguagesAskInOneTranslatedSentence) {
