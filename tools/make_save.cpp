@@ -27,6 +27,8 @@
 #include "game/interactables/interaction_point.h"
 #include "game/interactables/structure.h"
 #include "game/island/island_buns.h"
+#include "game/interactables/ocean_interactable.h"
+#include "game/island/island_shores.h"
 #include "game/island/island.h"
 #include "game/island/prop.h"
 #include "game/island/tile_map.h"
@@ -169,7 +171,8 @@ int main(int argc, char** argv) {
         Island& island = *world.island;
         if (!run_until(tree, clock, [&] {
                 return world.loading_screen->finished() && g.is_load_stage_finished(Globals::DONE) &&
-                       !g.tutorial_mode() && island.is_load_stage_finished(Island::INITIALIZED);
+                       !g.tutorial_mode() && island.is_load_stage_finished(Island::INITIALIZED) &&
+                       island.shores->locks_settled();
             }, 60)) {
             std::fprintf(stderr, "make_save: the game did not finish starting\n");
             return 1;
@@ -185,6 +188,8 @@ int main(int argc, char** argv) {
             for (int tries = 0; tries < 50; ++tries) {
                 auto r = list[size_t(rng.randi_range(0, std::int64_t(list.size()) - 1))];
                 if (skip_tutorial_shop && r->id == 20) continue;
+                // Without an ocean, what only floats has nowhere to go.
+                if (r->id == Ocean_Interactable::MOON_JELLYFISH_ID) continue;
                 return r;
             }
             return list.front();

@@ -122,27 +122,3 @@ void Interactable::hide_occupation_points() {
 }
 
 void Interactable::on_drag_start() { interactable_remove_occupancy_spots.emit(this); }
-
-eng::Task Interactable::_on_PropRemove_pressed() {
-    if (!active) co_return;
-    Globals* g = Globals::get();
-    if (!g || !g->inventory) co_return;
-    if (g->inventory->is_inventory_full(resource)) {
-        if (UI* ui = UI::get()) ui->open_long_notification("ERROR_INVENTORY_FULL", "", false);
-        co_return;
-    }
-    active = false;
-    interactable_remove_occupancy_spots.emit(this);
-    if (is_occupied()) {
-        despawn_buns(true);
-        co_await interactable_unoccupied;
-        if (!is_pose_replaces_sprite_active() && !is_pose_uses_mask_active()) co_await animate_disappear();
-    } else {
-        co_await animate_disappear();
-    }
-    remove_item_from_island.emit(this, false);
-    g->inventory->insert_item(resource);
-    g->request_save("inventory");
-    g->request_save("island");
-    queue_free();
-}

@@ -51,7 +51,6 @@ public:
     void hide_occupation_points();
 
     void on_drag_start() override;
-    eng::Task _on_PropRemove_pressed() override;
 
 protected:
     void _ready() override;

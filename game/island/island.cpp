@@ -9,12 +9,16 @@
 #include "game/buns/bun.h"
 #include "game/catalog/item_resource.h"
 #include "game/interactables/item.h"
+#include "game/interactables/ocean.h"
+#include "game/interactables/ocean_interactable.h"
 #include "game/interactables/structure.h"
 #include "game/island/camera2d.h"
 #include "game/island/canvas_preview.h"
 #include "game/island/bun_debug_keys.h"
 #include "game/island/island_buns.h"
 #include "game/island/island_ground.h"
+#include "game/island/island_placement.h"
+#include "game/island/island_shores.h"
 #include "game/island/prop.h"
 #include "game/island/tile_map.h"
 #include "game/state/achievements_resource.h"
@@ -62,6 +66,8 @@ Island::Island() : Loadable("Island"), data_(island_data()) {
     ground = add<IslandGround>(data_);
     tiles = add<Tile_Map>(data_.cell_size);
     tiles->set_painted_cells(data_.painted_cells);
+    // Under the objects: the beaches lie on the ground.
+    shores = add<IslandShores>(*this);
     ysort_main_scene = sorting_node(this, "YSort_Main_Scene");
     interactables_node = sorting_node(ysort_main_scene, "Interactables");
     plants_node = sorting_node(ysort_main_scene, "Plants");
@@ -74,6 +80,7 @@ Island::Island() : Loadable("Island"), data_(island_data()) {
     add<BunDebugKeys>(*buns_);
 #endif
     buns_->loader().bun_loaded.connect([this](int id) { bun_loaded.emit(id); }, this);
+    placement = add<IslandPlacement>(*this);
     set_process(true);
 }
 
@@ -120,6 +127,10 @@ Prop* Island::make_object(const std::shared_ptr<Item_Resource>& record) const {
     Prop* p = nullptr;
     if (record->is_structure())
         p = new Structure(record->name);
+    else if (record->id == OCEAN_ID)
+        p = new Ocean(record->name);
+    else if (record->id == Ocean_Interactable::MOON_JELLYFISH_ID)
+        p = new Ocean_Interactable(record->name);
     else if (record->is_item())
         p = new Item(record->name);
     else
@@ -175,6 +186,7 @@ eng::Task Island::load_on_main_loop(LoadingScreen* caller) {
                 eng::log_error("Island: saved object " + std::to_string(i) + " names no catalogue record; left out");
                 continue;
             }
+            if (IslandPlacement::resolve_returning(entry, record, g->inventory.get())) continue;
             if (record->is_structure()) {
                 auto ct = entry.find("creation_time");
                 bool unconfirmed = ct != entry.end() && ct->is_number() && std::isinf(ct->get<double>());
@@ -197,6 +209,7 @@ eng::Task Island::load_on_main_loop(LoadingScreen* caller) {
                 eng::log_error("Island: a saved plant names no catalogue record; left out");
                 continue;
             }
+            if (IslandPlacement::resolve_returning(entry, record, g->inventory.get())) continue;
             Prop* plant = make_object(record);
             plants_node->add_child(plant);
             plant->load(entry);
@@ -240,6 +253,7 @@ eng::Task Island::start_sequence() {
         }
     }
     if (!is_load_stage_finished(SAVE_BUNS_LOADED)) co_await StageAwaiter{*this, SAVE_BUNS_LOADED};
+    co_await shores->at_start();
     respawn_island();
     set_load_stage(INITIALIZED);
     eng::log_info("Island is now INITIALIZED");
@@ -370,123 +384,33 @@ void Island::connect_interactable_island_signals(Prop* object) {
     object->connected_to_island = true;
 }
 
-void Island::_on_structure_add_occupancy_spots(Interactable* s) {
-    if (!s) return;
-    max_occupancy += s->max_occupancy;
-    free_spots += s->free_spots;
-}
+void Island::_on_structure_add_occupancy_spots(Interactable* s) { placement->_on_structure_add_occupancy_spots(s); }
 
 void Island::_on_interactable_remove_occupancy_spots(Interactable* i) {
-    if (!i) return;
-    max_occupancy -= i->max_occupancy;
-    free_spots -= i->free_spots;
+    placement->_on_interactable_remove_occupancy_spots(i);
 }
+
+void Island::_on_free_spots_changed(int delta) { placement->_on_free_spots_changed(delta); }
 
 // --- placing ---------------------------------------------------------------------------------
 
 bool Island::add_item_to_island(Prop* item, eng::Vec2 pos, std::optional<float> orientation) {
-    if (!item) return false;
-    eng::Node2D* group = item->is_plant() ? plants_node : interactables_node;
-    if (item->parent() != group) {
-        if (item->parent()) item->parent()->remove_child(item);
-        group->add_child(item);
-    }
-    if (orientation && std::isfinite(*orientation)) item->set_scale({*orientation, item->scale().y});
-    if (!tiles->drag_and_snap(item, pos)) {
-        group->remove_child(item);
-        return false;
-    }
-    item->saved_position = item->global_position();
-    item->saved_orientation = item->scale().x;
-    if (auto* i = dynamic_cast<Interactable*>(item); i && item->is_item()) {
-        max_occupancy += i->max_occupancy;
-        free_spots += i->free_spots;
-    }
-    connect_interactable_island_signals(item);
-    Globals* g = Globals::get();
-    if (g && g->achievements && max_occupancy > 40 &&
-        interactables_node->child_count() + plants_node->child_count() >= 50) {
-        auto ids = constants::achievement_ids();
-        if (auto it = ids.find("island_rejuvenation"); it != ids.end()) g->achievements->unlock_achievement(it->second);
-    }
-    return true;
+    return placement->add_item_to_island(item, pos, orientation);
 }
 
 void Island::remove_item_from_island(Prop* item, bool remove_occupancy_spots) {
-    if (!item) return;
-    tiles->remove_from_tilemap(item);
-    if (item->parent()) item->parent()->remove_child(item);
-    if (auto* i = dynamic_cast<Interactable*>(item); i && remove_occupancy_spots && item->is_item()) {
-        max_occupancy -= i->max_occupancy;
-        free_spots -= i->free_spots;
-    }
+    placement->remove_item_from_island(item, remove_occupancy_spots);
 }
 
 void Island::_on_drag_item_start(Prop* item, eng::Vec2 screen_position) {
-    if (!item) return;
-    // Released where it stands, before it moves.
-    tiles->remove_from_tilemap(item);
-    dragged_ = eng::Handle<Prop>(item);
-    canvas_preview->add_to_canvas_preview(item, screen_position);
+    placement->_on_drag_item_start(item, screen_position);
 }
 
-eng::Task Island::_on_drag_item_release() {
-    Prop* item = canvas_preview->preview();
-    if (!item || canvas_preview->preview_going) co_return;
-    eng::Handle<Prop> held(item);
-    Globals* g = Globals::get();
-    eng::Vec2 drop = canvas_preview->last_true_global_position;
-    bool construction_blocks = item->is_structure() && is_construction_ongoing();
-    bool accepted = !construction_blocks && tiles->allowed_to_move_lenient(item, drop);
-    auto* structure = dynamic_cast<Structure*>(item);
-    if (accepted) {
-        canvas_preview->remove_from_canvas_preview();
-        if (structure) {
-            structure->move_in_progress = false;
-            if (g) g->move_structure_in_progress = false;
-        }
-        if (add_item_to_island(item, drop)) {
-            if (structure && counts_seats(structure)) _on_structure_add_occupancy_spots(structure);
-            item->deselect_prop();
-        } else {
-            accepted = false;
-        }
-    }
-    if (!accepted) {
-        if (item->parent() == canvas_preview) {
-            co_await canvas_preview->animate_disappear();
-            item = held.get();
-            if (!item) co_return;
-            canvas_preview->remove_from_canvas_preview();
-        }
-        item->deselect_prop();
-        if (item->is_ocean_item()) {
-            if (UI* ui = UI::get()) ui->open_notification("ERROR_ITEM_MUST_BE_DROPPED_IN_OCEAN");
-        }
-        if (structure) {
-            structure->move_in_progress = false;
-            if (g) g->move_structure_in_progress = false;
-        }
-        bool back = item->saved_position.is_finite() &&
-                    add_item_to_island(item, item->saved_position, item->saved_orientation);
-        if (back) {
-            item->animate_appear();
-            if (structure && counts_seats(structure)) _on_structure_add_occupancy_spots(structure);
-        } else {
-            if (g && g->inventory) g->inventory->insert_item(item->resource);
-            item->queue_free();
-        }
-    }
-    if (UI* ui = UI::get()) ui->_on_unhide_UI();
-    if (g) g->dragging_in_progress = false;
-    if (Prop* p = held.get()) p->is_being_dragged = false;
-    dragged_.reset();
-    if (g) {
-        g->request_save("island");
-        g->request_save("inventory");
-        g->request_save("timestamp");
-    }
-}
+eng::Task Island::_on_drag_item_release() { co_await placement->_on_drag_item_release(); }
+
+void Island::settle_drag() { placement->settle_drag_now(); }
+
+bool Island::does_island_have_upper_beaches() const { return shores->does_island_have_upper_beaches(); }
 
 bool Island::spawn_mako() {
     eng::Node2D* seller = mako_.get();
@@ -518,21 +442,4 @@ bool Island::spawn_mako() {
     return false;
 }
 
-void Island::_on_flip_prop(Prop* prop) {
-    if (!prop) return;
-    prop->is_being_flipped = true;
-    eng::Vec2 at = prop->global_position();
-    tiles->remove_from_tilemap(prop);
-    eng::Vec2 s = prop->scale();
-    prop->set_scale({-s.x, s.y});
-    if (tiles->drag_and_snap(prop, at)) {
-        prop->saved_position = prop->global_position();
-        prop->saved_orientation = prop->scale().x;
-        prop->_on_prop_flipped();
-    } else {
-        // No room mirrored: it stays as it was.
-        prop->set_scale(s);
-        tiles->drag_and_snap(prop, at, true);
-    }
-    prop->is_being_flipped = false;
-}
+void Island::_on_flip_prop(Prop* prop) { placement->flip_prop(prop); }

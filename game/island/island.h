@@ -28,6 +28,8 @@ class IslandSave;
 class Item_Resource;
 class IslandBuns;
 class Bun;
+class IslandPlacement;
+class IslandShores;
 
 class Island : public Loadable {
 public:
@@ -50,6 +52,10 @@ public:
     Tile_Map* tiles = nullptr;
     CanvasPreview* canvas_preview = nullptr;
     IslandGround* ground = nullptr;
+    // Adding, dropping, putting back, mirroring and removing objects (island_placement.h).
+    IslandPlacement* placement = nullptr;
+    // The bounds, the upper extension, the beach strips and the oceans (island_shores.h).
+    IslandShores* shores = nullptr;
 
     // --- state ---------------------------------------------------------------------------
     double next_bun_spawn_time = INF;
@@ -92,11 +98,11 @@ public:
     float get_world_upper_bound() const { return TOP_BOUNDARY; }
     float get_world_upper_canvas_bound() const;
     float get_world_lower_canvas_bound() const;
-    bool does_island_have_upper_beaches() const { return false; }
+    bool does_island_have_upper_beaches() const;
 
     // --- seats ---------------------------------------------------------------------------
     void connect_interactable_island_signals(Prop* object);
-    void _on_free_spots_changed(int delta) { free_spots += delta; }
+    void _on_free_spots_changed(int delta);
     void _on_structure_add_occupancy_spots(Interactable* structure);
     void _on_interactable_remove_occupancy_spots(Interactable* object);
 
@@ -108,6 +114,8 @@ public:
     void _on_drag_item_start(Prop* item, eng::Vec2 screen_position);
     eng::Task _on_drag_item_release();
     void _on_flip_prop(Prop* prop);
+    // A drag still under way ends now, the object back in its place (before a save, at quit).
+    void settle_drag();
     // The hat seller: made by `make_mako` on first use (the seller's own class sets it) and
     // kept; taken off and placed again at a random free spot around the island's origin,
     // mirrored half the time. False (and off the island) when no spot is free or nothing

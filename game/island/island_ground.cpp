@@ -57,12 +57,16 @@ void band(eng::Painter& p, const std::vector<Vec2>& inner, const std::vector<Vec
 }
 
 void fan(eng::Painter& p, Vec2 centre, const std::vector<Vec2>& outline, Color c) {
-    std::vector<Vec2> pts;
-    pts.reserve(outline.size() + 2);
-    pts.push_back(centre);
-    pts.insert(pts.end(), outline.begin(), outline.end());
-    pts.push_back(outline.front());
-    p.polygon(pts, c);
+    // Twice, from two centres a little apart: the seams between the fan's thin triangles can
+    // leave hairline cracks when rasterised; the second fan's seams lie elsewhere and fill them.
+    for (Vec2 from : {centre, centre + Vec2{37, 23}}) {
+        std::vector<Vec2> pts;
+        pts.reserve(outline.size() + 2);
+        pts.push_back(from);
+        pts.insert(pts.end(), outline.begin(), outline.end());
+        pts.push_back(outline.front());
+        p.polygon(pts, c);
+    }
 }
 
 // A small deterministic sequence for decorations (the same island every run).
@@ -78,15 +82,37 @@ struct Scatter {
 
 IslandGround::IslandGround(const IslandData& data) : eng::Node2D("Ground"), data_(data) {
     set_process(true);
-    for (Vec2 c : data_.coast) centre_ += c;
-    if (!data_.coast.empty()) centre_ = centre_ / float(data_.coast.size());
-    if (data_.coast.size() >= 3) {
-        sand_edge_ = offset_outline(data_.coast, data_.sand_width);
-        shallows_edge_ = offset_outline(data_.coast, data_.sand_width + data_.shallows_width);
-    }
+    const eng::ViewLimits& l = data_.view_limits;
+    area_ = eng::Rect2(l.left, l.top, l.right - l.left, l.bottom - l.top);
+    add_land(data_.coast);
+    add_pond(data_.pond_center, data_.pond_radii);
+    free_cells_ = data_.free_cells;
+    add_tufts(data_.free_cells, 0x2f6b3a1u);
+}
+
+void IslandGround::add_land(const std::vector<Vec2>& coast) {
+    if (coast.size() < 3) return;
+    Land land;
+    land.coast = coast;
+    for (Vec2 c : coast) land.centre += c;
+    land.centre = land.centre / float(coast.size());
+    land.sand_edge = offset_outline(coast, data_.sand_width);
+    land.shallows_edge = offset_outline(coast, data_.sand_width + data_.shallows_width);
+    lands_.push_back(std::move(land));
+}
+
+void IslandGround::add_pond(Vec2 centre, Vec2 radii) { ponds_.push_back({centre, radii}); }
+
+void IslandGround::add_free_cells(const std::vector<eng::Cell>& cells) {
+    free_cells_.insert(free_cells_.end(), cells.begin(), cells.end());
+    add_tufts(cells, 0x51a7c3u + std::uint32_t(cells.size()));
+}
+
+void IslandGround::add_tufts(const std::vector<eng::Cell>& cells, std::uint32_t seed) {
     // Grass tufts and flowers on free cells, away from the pond.
     Scatter r;
-    for (const eng::Cell& c : data_.free_cells) {
+    r.s = seed;
+    for (const eng::Cell& c : cells) {
         if (r.next() > 0.22f) continue;
         Vec2 at{(float(c.x) + r.next()) * data_.cell_size.x, (float(c.y) + r.next()) * data_.cell_size.y};
         int kind = r.next() < 0.7f ? 0 : (r.next() < 0.5f ? 1 : 2);
@@ -97,48 +123,64 @@ IslandGround::IslandGround(const IslandData& data) : eng::Node2D("Ground"), data
 void IslandGround::_process(double dt) { time_ += dt; }
 
 void IslandGround::bake(eng::Painter& p) const {
-    const eng::ViewLimits& l = data_.view_limits;
     // The sea, darker towards the horizon.
     {
-        Vec2 a{l.left, l.top}, b{l.right, l.bottom};
+        Vec2 a = area_.position, b = area_.end();
         p.triangles({a, {b.x, a.y}, b, a, b, {a.x, b.y}}, {SEA_DEEP, SEA_DEEP, SEA, SEA_DEEP, SEA, SEA});
     }
-    if (data_.coast.size() < 3) return;
-    // Shallows fading into the sea, and the foam line at the water's edge.
-    band(p, sand_edge_, shallows_edge_, SHALLOW, SEA.with_alpha(0.0f));
-    band(p, offset_outline(data_.coast, data_.sand_width + 4), offset_outline(data_.coast, data_.sand_width + 22),
-         Color(1, 1, 1, 0.7f), Color(1, 1, 1, 0.0f));
-    // Sand, wetter at the water's edge.
-    fan(p, centre_, sand_edge_, SAND);
-    band(p, offset_outline(data_.coast, data_.sand_width * 0.55f), sand_edge_, SAND, SAND_WET);
-    // Grass: a darker rim, lighter meadows inside.
-    fan(p, centre_, data_.coast, GRASS_EDGE);
-    std::vector<Vec2> inner = offset_outline(data_.coast, -26);
-    band(p, inner, data_.coast, GRASS, GRASS_EDGE);
-    fan(p, centre_, inner, GRASS);
+    // Each layer for every piece of land before the next, so where pieces meet the grass of
+    // one covers the sand of the other.
+    for (const Land& land : lands_) {
+        // Shallows fading into the sea, and the foam line at the water's edge.
+        band(p, land.sand_edge, land.shallows_edge, SHALLOW, SEA.with_alpha(0.0f));
+        band(p, offset_outline(land.coast, data_.sand_width + 4), offset_outline(land.coast, data_.sand_width + 22),
+             Color(1, 1, 1, 0.7f), Color(1, 1, 1, 0.0f));
+    }
+    for (const Land& land : lands_) {
+        // Sand, wetter at the water's edge.
+        fan(p, land.centre, land.sand_edge, SAND);
+        band(p, offset_outline(land.coast, data_.sand_width * 0.55f), land.sand_edge, SAND, SAND_WET);
+    }
+    for (const Land& land : lands_) {
+        // Grass: a darker rim, lighter meadows inside.
+        fan(p, land.centre, land.coast, GRASS_EDGE);
+        std::vector<Vec2> inner = offset_outline(land.coast, -26);
+        band(p, inner, land.coast, GRASS, GRASS_EDGE);
+        fan(p, land.centre, inner, GRASS);
+    }
     p.ellipse({-300, 120}, {560, 260}, MEADOW.with_alpha(0.45f));
     p.ellipse({520, -260}, {420, 200}, MEADOW.with_alpha(0.4f));
     p.ellipse({700, 420}, {300, 150}, MEADOW.with_alpha(0.35f));
     p.ellipse({-820, 380}, {260, 140}, MEADOW.with_alpha(0.35f));
-    // The pond's stone rim and water.
-    Vec2 pc = data_.pond_center, pr = data_.pond_radii;
-    p.ellipse(pc + Vec2{0, 6}, pr + Vec2{16, 14}, Color::rgb8(168, 170, 160));
-    p.ellipse(pc, pr + Vec2{8, 6}, Color::rgb8(196, 198, 186));
-    p.ellipse(pc, pr, Color::rgb8(96, 176, 214));
-    p.ellipse(pc + Vec2{0, 8}, pr * 0.8f, Color::rgb8(84, 160, 204));
+    if (lands_.size() > 1) {
+        p.ellipse({260, -1900}, {520, 240}, MEADOW.with_alpha(0.4f));
+        p.ellipse({-560, -2380}, {380, 180}, MEADOW.with_alpha(0.38f));
+        p.ellipse({720, -2500}, {300, 140}, MEADOW.with_alpha(0.35f));
+        p.ellipse({-40, -1040}, {300, 120}, MEADOW.with_alpha(0.3f));
+    }
+    // The ponds' stone rims and water.
+    for (const Pond& pond : ponds_) {
+        Vec2 pc = pond.centre, pr = pond.radii;
+        p.ellipse(pc + Vec2{0, 6}, pr + Vec2{16, 14}, Color::rgb8(168, 170, 160));
+        p.ellipse(pc, pr + Vec2{8, 6}, Color::rgb8(196, 198, 186));
+        p.ellipse(pc, pr, Color::rgb8(96, 176, 214));
+        p.ellipse(pc + Vec2{0, 8}, pr * 0.8f, Color::rgb8(84, 160, 204));
+    }
 }
 
 void IslandGround::_draw(eng::Painter& p) {
-    const eng::ViewLimits& l = data_.view_limits;
-    const eng::Rect2 area(l.left, l.top, l.right - l.left, l.bottom - l.top);
+    const eng::Rect2& area = area_;
+    const eng::ViewLimits l{area.position.x, area.position.y, area.end().x, area.end().y};
     // The still ground is drawn once into a picture (many long thin shapes cost too much to
     // fill every frame on the software renderer); what moves is drawn live above it.
     if (!baked_ && !bake_failed_) {
-        int w = int(area.size.x * BAKE_SCALE), h = int(area.size.y * BAKE_SCALE);
+        // A larger island is baked a little coarser, so the picture stays a few million pixels.
+        const float scale = std::min(BAKE_SCALE, std::sqrt(MAX_BAKE_PIXELS / std::max(1.0f, area.size.x * area.size.y)));
+        int w = int(area.size.x * scale), h = int(area.size.y * scale);
         eng::PictureCanvas canvas(w, h, 1);
         if (canvas.ok()) {
             eng::Painter& cp = canvas.begin();
-            cp.set_transform(eng::Transform2D::make({-l.left * BAKE_SCALE, -l.top * BAKE_SCALE}, 0, {BAKE_SCALE, BAKE_SCALE}));
+            cp.set_transform(eng::Transform2D::make({-l.left * scale, -l.top * scale}, 0, {scale, scale}));
             bake(cp);
             baked_ = p.renderer().create_texture(canvas.finish());
         }
@@ -149,13 +191,15 @@ void IslandGround::_draw(eng::Painter& p) {
     } else {
         bake(p);
     }
-    if (data_.coast.size() < 3) return;
+    if (lands_.empty()) return;
     // Glints drifting on the shallows.
-    for (std::size_t i = 0; i < shallows_edge_.size(); i += 6) {
-        float phase = float(time_ * 0.8) + float(i) * 0.37f;
-        float a = 0.5f + 0.5f * std::sin(phase);
-        Vec2 at = lerp(sand_edge_[i], shallows_edge_[i], 0.45f + 0.2f * std::sin(phase * 0.5f));
-        p.ellipse(at, {9 + 5 * a, 2.5f}, Color(1, 1, 1, 0.55f * a));
+    for (const Land& land : lands_) {
+        for (std::size_t i = 0; i < land.shallows_edge.size(); i += 6) {
+            float phase = float(time_ * 0.8) + float(i) * 0.37f;
+            float a = 0.5f + 0.5f * std::sin(phase);
+            Vec2 at = lerp(land.sand_edge[i], land.shallows_edge[i], 0.45f + 0.2f * std::sin(phase * 0.5f));
+            p.ellipse(at, {9 + 5 * a, 2.5f}, Color(1, 1, 1, 0.55f * a));
+        }
     }
     // Tufts and flowers.
     for (const Tuft& t : tufts_) {
@@ -182,18 +226,20 @@ void IslandGround::_draw(eng::Painter& p) {
                 break;
         }
     }
-    // The pond's glint and lily pads.
-    Vec2 pc = data_.pond_center, pr = data_.pond_radii;
-    p.ellipse(pc + Vec2{-pr.x * 0.35f, -pr.y * 0.4f}, {pr.x * 0.22f, pr.y * 0.1f}, Color(1, 1, 1, 0.45f));
-    for (Vec2 o : {Vec2{0.35f, 0.15f}, Vec2{-0.2f, 0.35f}}) {
-        Vec2 at = pc + Vec2{pr.x * o.x, pr.y * o.y};
-        p.ellipse(at, {22, 13}, Color::rgb8(110, 180, 96));
-        p.polygon({at, at + Vec2{22, -4}, at + Vec2{18, 4}}, Color::rgb8(84, 160, 204));
+    // The ponds' glints and lily pads.
+    for (const Pond& pond : ponds_) {
+        Vec2 pc = pond.centre, pr = pond.radii;
+        p.ellipse(pc + Vec2{-pr.x * 0.35f, -pr.y * 0.4f}, {pr.x * 0.22f, pr.y * 0.1f}, Color(1, 1, 1, 0.45f));
+        for (Vec2 o : {Vec2{0.35f, 0.15f}, Vec2{-0.2f, 0.35f}}) {
+            Vec2 at = pc + Vec2{pr.x * o.x, pr.y * o.y};
+            p.ellipse(at, {22, 13}, Color::rgb8(110, 180, 96));
+            p.polygon({at, at + Vec2{22, -4}, at + Vec2{18, 4}}, Color::rgb8(84, 160, 204));
+        }
+        p.circle(pc + Vec2{pr.x * 0.35f + 6, pr.y * 0.15f - 4}, 5, Color::rgb8(250, 190, 210));
     }
-    p.circle(pc + Vec2{pr.x * 0.35f + 6, pr.y * 0.15f - 4}, 5, Color::rgb8(250, 190, 210));
     if (show_grid) {
         const Color line(1, 1, 1, 0.16f);
-        for (const eng::Cell& c : data_.free_cells) {
+        for (const eng::Cell& c : free_cells_) {
             Vec2 o{float(c.x) * data_.cell_size.x, float(c.y) * data_.cell_size.y};
             p.rect_outline(eng::Rect2(o, data_.cell_size), line, 1);
         }

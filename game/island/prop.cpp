@@ -3,17 +3,22 @@
 #include <algorithm>
 
 #include "engine/core/log.h"
+#include "engine/i18n/translation.h"
 #include "engine/input/input_event.h"
 #include "engine/input/input_map.h"
 #include "engine/physics/physics_space.h"
 #include "engine/scene/scene_tree.h"
 #include "game/catalog/item_resource.h"
 #include "game/island/camera2d.h"
+#include "game/island/floating_button_menu.h"
+#include "game/island/island.h"
+#include "game/island/island_placement.h"
 #include "game/island/prop_sprite.h"
 #include "game/state/game_constants.h"
 #include "game/state/globals.h"
 #include "game/state/inventory_resource.h"
 #include "game/state/island_save.h"
+#include "game/ui/sound_effect.h"
 #include "game/ui/ui.h"
 
 namespace {
@@ -34,7 +39,19 @@ bool camera_pinches() {
     return c && c->camera_zoom_is_active();
 }
 
-const char* const BASE_KEYS[] = {"global_position", "saved_position", "resource", "flipped"};
+// "to_inventory" is written only while the object is on its way to the inventory.
+const char* const BASE_KEYS[] = {"global_position", "saved_position", "resource", "flipped", "to_inventory"};
+
+IslandPlacement* placement() {
+    Globals* g = Globals::get();
+    Island* island = g ? g->island() : nullptr;
+    return island ? island->placement : nullptr;
+}
+
+double draw_pitch(double low, double high) {
+    Globals* g = Globals::get();
+    return g ? g->rng().randf_range(low, high) : (low + high) * 0.5;
+}
 
 }  // namespace
 
@@ -84,6 +101,8 @@ void Prop::_ready() {
     drag_timer->timeout.connect(this, &Prop::_on_DragTimer_timeout);
     flip_save_timer->timeout.connect(this, &Prop::_on_FlipSaveTimer_timeout);
     if (Globals* g = Globals::get()) g->mode_change.connect(this, &Prop::_on_mode_change);
+    if (UI* ui = UI::get(); ui && open_prop_menu_signal.connection_count() == 0)
+        open_prop_menu_signal.connect([ui](Prop* p) { ui->_on_open_prop_menu(p); }, ui);
     if (eng::Node* spots = find_child("HidingSpots", false)) {
         if (auto* ci = dynamic_cast<eng::CanvasItem*>(spots)) ci->hide();
         if (spots->child_count() > 0) add_to_group("hide");
@@ -203,11 +222,10 @@ eng::Task Prop::animate_disappear() {
 // --- modes, menu and drag --------------------------------------------------------------------
 
 void Prop::_on_mode_change() {
-    if (eng::Node* menu = prop_menu.get()) {
-        // The floating menus close themselves on their own issue; until then forget the menu.
-        (void)menu;
+    if (auto* menu = dynamic_cast<FloatingButtonMenu*>(prop_menu.get()))
+        menu->cancel_work_and_request_disable();
+    else
         prop_menu.reset();
-    }
     if (is_prop_selected() && !is_being_dragged) deselect_prop();
 }
 
@@ -225,16 +243,24 @@ void Prop::_on_DragTimer_timeout() {
     }
     if (!eng::InputMap::get().is_action_pressed("ui_touch") && !prop_menu) {
         eng::log_info("missing release event");
+        play_select_sound();
         if (!is_prop_selected()) select_prop();
         open_prop_menu();
         return;
     }
-    if (prop_menu) prop_menu.reset();
+    if (IslandPlacement* pl = placement(); pl && pl->has_bun_in_game(this)) {
+        // Its bun is in the middle of a game: the object stays until the game is over.
+        if (!prop_menu) deselect_prop();
+        if (UI* ui = UI::get()) ui->open_long_notification(eng::tr("ERROR_BUN_PLAYING"), eng::tr("ERROR_BUN_PLAYING_DESCR"), false);
+        return;
+    }
+    if (auto* menu = dynamic_cast<FloatingButtonMenu*>(prop_menu.get()))
+        menu->request_disable();
+    else
+        prop_menu.reset();
     is_being_dragged = true;
     if (g) g->dragging_in_progress = true;
-    if (is_structure()) {
-        if (g) g->move_structure_in_progress = true;
-    }
+    play_grab_sound();
     on_drag_start();
     if (UI* ui = UI::get()) ui->_on_hide_UI();
     eng::Vec2 pointer = tree() ? tree()->pointer_position() : eng::Vec2{};
@@ -295,7 +321,10 @@ void Prop::_on_input_event(eng::InputEvent& e, int shape_idx) {
         }
         e.handled = true;
         drag_timer->stop();
-        if (!prop_menu && !(is_structure() && g && g->move_structure_in_progress)) open_prop_menu();
+        if (!prop_menu && !(is_structure() && g && g->move_structure_in_progress)) {
+            play_select_sound();
+            open_prop_menu();
+        }
     } else if (e.is_motion() && !is_being_dragged) {
         if (std::abs(e.relative.x) >= LONG_PRESS_SLOP || std::abs(e.relative.y) >= LONG_PRESS_SLOP) {
             if (!prop_menu && (!drag_timer->is_stopped() || camera_pinches())) {
@@ -309,6 +338,7 @@ void Prop::_on_input_event(eng::InputEvent& e, int shape_idx) {
 // --- flip and removal ----------------------------------------------------------------------------
 
 void Prop::_on_PropFlip_pressed() {
+    play_flip_sound();
     flip_prop.emit(this);
     flip_save_timer->start();
 }
@@ -321,22 +351,24 @@ void Prop::_on_FlipSaveTimer_timeout() {
 }
 
 eng::Task Prop::_on_PropRemove_pressed() {
-    if (!active) co_return;
-    Globals* g = Globals::get();
-    if (!g || !g->inventory) co_return;
-    if (g->inventory->is_inventory_full(resource)) {
-        if (UI* ui = UI::get()) ui->open_notification("ERROR_INVENTORY_FULL");
-        co_return;
-    }
-    active = false;
-    g->inventory->insert_item(resource);
-    co_await animate_disappear();
-    remove_item_from_island.emit(this, true);
-    g->request_save("inventory");
-    g->request_save("island");
-    g->request_save("timestamp");
-    queue_free();
+    if (IslandPlacement* pl = placement()) co_await pl->remove_to_inventory(this);
 }
+
+// --- sounds ------------------------------------------------------------------------------------------
+
+SoundEffect* Prop::sound(const std::string& node_name) const {
+    return dynamic_cast<SoundEffect*>(find_child(node_name, false));
+}
+
+SoundEffect* Prop::make_sound(const std::string& node_name, const std::string& effect) {
+    if (SoundEffect* s = sound(node_name)) return s;
+    return add<SoundEffect>(node_name, effect);
+}
+
+void Prop::play_drop_sound() { make_sound("DropSound", "drop")->play_effect(draw_pitch(0.8, 1.3)); }
+void Prop::play_select_sound() { make_sound("SelectSound", "select")->play_effect(); }
+void Prop::play_grab_sound() { make_sound("GrabSound", "grab")->play_effect(draw_pitch(1.0, 1.8)); }
+void Prop::play_flip_sound() { make_sound("FlipSound", "flip")->play_effect(is_structure() ? 0.6 : 1.0); }
 
 // --- save entry --------------------------------------------------------------------------------
 
@@ -346,6 +378,7 @@ eng::Value Prop::make_entry(const eng::Value& dict_to_append) const {
     entry["saved_position"] = IslandSave::vec2(double(saved_position.x), double(saved_position.y));
     entry["resource"] = id;
     entry["flipped"] = is_flipped();
+    if (returning_quantity >= 0) entry["to_inventory"] = returning_quantity;
     for (auto it = kept_keys_.begin(); it != kept_keys_.end(); ++it)
         if (!entry.contains(it.key())) entry[it.key()] = it.value();
     if (dict_to_append.is_object())

@@ -22,6 +22,7 @@
 
 class Item_Resource;
 class IslandSave;
+class SoundEffect;
 class PropSprite;
 class PopSprite;
 
@@ -52,6 +53,9 @@ public:
     eng::Handle<eng::Node> prop_menu;
     bool connected_to_island = false;
     bool can_open_menu = false;
+    // While the object is on its way to the inventory: the inventory's count of its record
+    // before (written into its island entry, so a start after a cut counts it once); -1 else.
+    int returning_quantity = -1;
 
     PropSprite* sprite = nullptr;
     PopSprite* popsprite = nullptr;
@@ -123,6 +127,14 @@ public:
     void _on_FlipSaveTimer_timeout();
     virtual eng::Task _on_PropRemove_pressed();
 
+    // --- sounds ("DropSound", "SelectSound", "GrabSound", "FlipSound"; made on first use) ------
+    void play_drop_sound();
+    void play_select_sound();
+    void play_grab_sound();
+    void play_flip_sound();
+    // The player of that name, or none before its first sound.
+    SoundEffect* sound(const std::string& node_name) const;
+
     // --- the island-save entry ----------------------------------------------------------------
     // Writes the entry ("global_position", "saved_position", "resource", "flipped", the keys the
     // entry was loaded with that this object does not write itself, then `dict_to_append`) into
@@ -138,6 +150,7 @@ protected:
     void _input(eng::InputEvent& event) override;
     eng::Task drag_release();
 
+    SoundEffect* make_sound(const std::string& node_name, const std::string& effect);
     PropLook look_;
     // Keys of the loaded entry that no class here writes (kept so nothing is lost on save).
     eng::Value kept_keys_;

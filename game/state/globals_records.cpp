@@ -540,6 +540,8 @@ eng::Task Globals::save_game() {
     while (saves_pending()) co_await saver_->drained;
     // Reward carrots still in flight are paid before the wallet is written.
     if (UI* now = UI::get()) now->settle_flying_rewards();
+    // An object still carried goes back to its place (or the inventory) before the island is written.
+    if (island_) island_->settle_drag();
     save_game_failures.clear();
     for (const char* record : {"timestamp", "island", "bun_data", "inventory", "wallet", "photo_album", "shop_stock",
                                "settings", "achievements"}) {

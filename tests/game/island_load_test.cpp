@@ -136,7 +136,8 @@ TEST(IslandSaves, TheHatSellerStandsOnAFreeSpotOrNowhere) {
     // With no free spot at all it is taken off again.
     eng::Node blocker("Blocker");
     island.tiles->remove_from_tilemap(seller);
-    for (int y = -30; y <= 30; ++y)
+    // Every cell of the island and its upper extension.
+    for (int y = -70; y <= 30; ++y)
         for (int x = -40; x <= 40; ++x) island.tiles->occupy_tile(&blocker, {x, y});
     EXPECT_FALSE(island.spawn_mako());
     EXPECT_EQ(seller->parent(), nullptr);
