@@ -6,6 +6,7 @@
 #include "engine/i18n/translation.h"
 #include "engine/input/input_event.h"
 #include "engine/scene/scene_tree.h"
+#include "game/buns/bun.h"
 #include "game/catalog/item_resource.h"
 #include "game/interactables/interactable.h"
 #include "game/interactables/ocean.h"
@@ -378,9 +379,9 @@ void IslandPlacement::flip_prop(Prop* prop) {
 
 bool IslandPlacement::has_bun_in_game(const Prop* prop) const {
     auto* i = dynamic_cast<const Interactable*>(prop);
-    if (!i || !i->buns || !bun_plays_game) return false;
-    for (eng::Node* b : i->buns->children())
-        if (bun_plays_game(b)) return true;
+    if (!i || !i->buns) return false;
+    for (eng::Node* n : i->buns->children())
+        if (auto* b = dynamic_cast<Bun*>(n); b && b->in_game) return true;
     return false;
 }
 

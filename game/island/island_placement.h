@@ -63,8 +63,6 @@ public:
     eng::Task remove_to_inventory(Prop* prop);
     // A bun seated on the object plays a game (the object may not move or go).
     bool has_bun_in_game(const Prop* prop) const;
-    // Asked of every seated bun node; the bun visits set it.
-    static inline std::function<bool(const eng::Node* bun)> bun_plays_game;
 
     // A saved entry of an object that was on its way to the inventory ("to_inventory": the
     // inventory's count before): the inventory takes it unless its count shows it arrived.
