@@ -16,6 +16,7 @@
 #include "game/catalog/bun_resource.h"
 #include "game/interactables/interactable.h"
 #include "game/interactables/interaction_point.h"
+#include "game/interactables/ocean_interactable.h"
 #include "game/island/island_buns.h"
 #include "game/state/island_save.h"
 #include "game/state/wallet.h"
@@ -321,9 +322,13 @@ TEST(BunVisitsProperty, SeededPassesOnRealIslandsKeepTheSeatsSound) {
         ASSERT_EQ(t.island().free_spots, 0);
         eng::Rng pick(seed + 101);
         const int objects = int(pick.randi_range(0, 9));
-        for (int i = 0; i < objects; ++i)
-            t.place_item({-650.0f + 180.0f * float(i % 7), -250.0f + 200.0f * float(i / 7)},
-                         int(pick.randi_range(0, kinds - 1)));
+        for (int i = 0; i < objects; ++i) {
+            int kind = int(pick.randi_range(0, kinds - 1));
+            // The moon jellyfish floats in an ocean only: the next kind stands on land.
+            if (t.g().ItemResourceList.at(std::size_t(kind))->id == Ocean_Interactable::MOON_JELLYFISH_ID)
+                kind = (kind + 1) % kinds;
+            t.place_item({-650.0f + 180.0f * float(i % 7), -250.0f + 200.0f * float(i / 7)}, kind);
+        }
         for (int pass = 0; pass < 3; ++pass) {
             t.game->clock().advance(pick.randf_range(0, 9000));
             t.island().respawn_island();

@@ -258,6 +258,9 @@ TEST(Placement, AStartAfterACutBetweenTheTwoWritesCountsTheObjectOnce) {
             std::system(("rm -rf '" + cut + "SaveData/Inventory' && cp -r '" + root + "inventory_before' '" + cut +
                          "SaveData/Inventory'").c_str());
         }
+        // One game at a time: the first one ends before the start after the cut.
+        const int record_id = record->id;
+        t.game.reset();
         test_support::GameHarness again(cut);
         ASSERT_TRUE(again.run_start());
         ASSERT_TRUE(again.run_until([&] { return again.world().island->is_load_stage_finished(Island::INITIALIZED); }));
@@ -265,7 +268,7 @@ TEST(Placement, AStartAfterACutBetweenTheTwoWritesCountsTheObjectOnce) {
         EXPECT_EQ(owned(again.g(), again_record), before + 1) << (inventory_written ? "written" : "cut between");
         int on_island = 0;
         for (eng::Node* n : again.world().island->get_interactables())
-            if (auto* p = dynamic_cast<Prop*>(n)) on_island += p->id == record->id;
+            if (auto* p = dynamic_cast<Prop*>(n)) on_island += p->id == record_id;
         EXPECT_EQ(on_island, 0) << (inventory_written ? "written" : "cut between");
     }
 }

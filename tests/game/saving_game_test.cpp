@@ -3,6 +3,8 @@
 // a new start; the tutorial marker's deletion is retried until it is gone.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <nlohmann/json.hpp>
 
 #include "engine/render/image.h"
@@ -68,9 +70,12 @@ TEST_F(GameSaving, AnEarlySaveGameWaitsForTheLoadersThenWritesInItsOrder) {
         return t.done();
     }));
     ASSERT_GE(g.save_requests.size(), SAVE_ORDER.size());
-    const std::size_t block = g.save_requests.size() - SAVE_ORDER.size();
+    // The island's first pass may ask for its own saves after the block (it waits for the
+    // achievements): the block is the last run of the whole order.
+    auto found = std::find_end(g.save_requests.begin(), g.save_requests.end(), SAVE_ORDER.begin(), SAVE_ORDER.end());
+    ASSERT_NE(found, g.save_requests.end()) << "no save in the fixed order";
+    const std::size_t block = std::size_t(found - g.save_requests.begin());
     EXPECT_GE(block, before_loaded) << "save_game wrote before the loaders had finished";
-    EXPECT_EQ(std::vector<std::string>(g.save_requests.begin() + long(block), g.save_requests.end()), SAVE_ORDER);
     EXPECT_TRUE(eng::file_exists(save_dir() + "save_timestamp"));
     EXPECT_TRUE(eng::file_exists(save_dir() + "Island.res"));
     EXPECT_TRUE(temporaries_under(save_dir()).empty()) << temporaries_under(save_dir()).front();
