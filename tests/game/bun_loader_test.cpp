@@ -83,7 +83,7 @@ protected:
         while (loader.busy() || loader.runs_closed() == closed_before) {
             world.frame();
             std::this_thread::yield();
-            if (std::chrono::steady_clock::now() - start > std::chrono::seconds(15)) {
+            if (std::chrono::steady_clock::now() - start > std::chrono::seconds(60)) {
                 ADD_FAILURE() << "the loader never finished";
                 return;
             }

@@ -49,7 +49,8 @@ public:
     void frames(int n) {
         for (int i = 0; i < n; ++i) frame();
     }
-    bool run_until(const std::function<bool()>& done, double seconds = 15.0) {
+    // The wall-time bound only catches a hang: sanitizer builds on a busy machine start slowly.
+    bool run_until(const std::function<bool()>& done, double seconds = 120.0) {
         auto start = std::chrono::steady_clock::now();
         while (!done()) {
             frame();

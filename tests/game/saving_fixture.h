@@ -180,7 +180,7 @@ struct StagesFixture : ::testing::Test {
         g().load_done.connect([done] { done->store(true); });
         g().launch_second_stage_load();
         auto start = std::chrono::steady_clock::now();
-        while (!done->load() && std::chrono::steady_clock::now() - start < std::chrono::seconds(15))
+        while (!done->load() && std::chrono::steady_clock::now() - start < std::chrono::seconds(60))
             std::this_thread::yield();
         ASSERT_TRUE(done->load());
         ASSERT_TRUE(g().is_load_stage_finished(Globals::DONE));

@@ -85,9 +85,10 @@ public:
         clock_.advance(dt);
         tree_->iterate(dt);
     }
-    // Steps frames of `dt` until `done` holds; false after `seconds` of wall time. A dt of 0
+    // Steps frames of `dt` until `done` holds; false after `seconds` of wall time (a bound for a
+    // hang, generous for sanitizer builds on a busy machine). A dt of 0
     // keeps the game's clock still (network exchanges then run on their own time).
-    bool run_until(const std::function<bool()>& done, double seconds = 15.0, double dt = 1.0 / 60.0) {
+    bool run_until(const std::function<bool()>& done, double seconds = 120.0, double dt = 1.0 / 60.0) {
         auto start = std::chrono::steady_clock::now();
         while (!done()) {
             frame(dt);
