@@ -7,9 +7,11 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include "engine/core/deferred.h"
 #include "engine/core/log.h"
@@ -116,7 +118,21 @@ bool parse_app_args(int argc, char** argv, AppOptions* out, std::string* message
     return true;
 }
 
-App::App(AppOptions options) : options_(std::move(options)) { g_app = this; }
+App::App(AppOptions options) : options_(std::move(options)) {
+    g_app = this;
+    if (const char* t0 = std::getenv("POME_T0_MS"); t0 && *t0) {
+        const long long launched = std::atoll(t0);
+        const long long now = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                  std::chrono::system_clock::now().time_since_epoch())
+                                  .count();
+        if (launched > 0 && now >= launched) start_offset_ms_ = double(now - launched);
+    }
+}
+
+double App::ms_since_start() const {
+    return start_offset_ms_ +
+           std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - made_at_).count();
+}
 
 App::~App() {
     tree_.reset();
@@ -499,6 +515,27 @@ void App::run_script_step() {
             std::string text;
             for (auto& a : s.args) text += (text.empty() ? "" : " ") + a;
             log_info("Script: " + text);
+        } else if (s.verb == "measure_begin") {
+            frame_stats_.begin(s.args[0]);
+        } else if (s.verb == "measure_end") {
+            FrameSummary sum;
+            if (!frame_stats_.end(s.args[0], &sum)) {
+                log_error("Script: line " + std::to_string(s.line) + ": no measure " + s.args[0] + " begun");
+                script_failed_ = true;
+                continue;
+            }
+            std::printf("measure %s: %s\n", s.args[0].c_str(), sum.line().c_str());
+            std::fflush(stdout);
+            log_info("Script: measure " + s.args[0] + ": " + sum.line());
+        } else if (s.verb == "frame_rate") {
+            set_frame_rate(num(0));
+        } else if (s.verb == "mark") {
+            char line[160];
+            std::snprintf(line, sizeof line, "mark %s: ms=%.1f peak_rss_mb=%.1f cpu_s=%.2f", s.args[0].c_str(),
+                          ms_since_start(), process_peak_rss_mb(), process_cpu_seconds());
+            std::printf("%s\n", line);
+            std::fflush(stdout);
+            log_info(std::string("Script: ") + line);
         } else if (s.verb == "quit") {
             tree_->quit(s.args.empty() ? 0 : int(num(0)));
             return;
@@ -548,6 +585,7 @@ void App::step_frame() {
     game_time_ += dt;
     tree_->iterate(dt, painter_.get());
     ++frames_run_;
+    if (frame_stats_.active()) frame_stats_.frame_done(std::chrono::steady_clock::now());
     // Without overwriting the code of a quit already asked for.
     if (options_.max_frames > 0 && frames_run_ >= std::uint64_t(options_.max_frames) && !tree_->quit_requested())
         tree_->quit(0);
@@ -556,6 +594,15 @@ void App::step_frame() {
 int App::run() {
     while (!tree_->quit_requested()) {
         step_frame();
+        if (frame_rate_ > 0) {
+            // Sleep to the next frame's slot; after a late frame, start counting afresh.
+            auto now = std::chrono::steady_clock::now();
+            auto period = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                std::chrono::duration<double>(1.0 / frame_rate_));
+            next_frame_at_ = next_frame_at_ + period;
+            if (next_frame_at_ < now) next_frame_at_ = now;
+            else std::this_thread::sleep_until(next_frame_at_);
+        }
         if (!script_.empty() && script_done() && queued_script_input_.empty() && wait_frames_ == 0 &&
             wait_seconds_ <= 0 && wait_until_deadline_ < 0 && pending_screenshot_.empty()) {
             // A script that ends without quitting leaves the game running only in a window; a

@@ -3,6 +3,7 @@
 // window or headless surface, fonts, the services the game reads (clock, random, user
 // folder), the frame loop, and scripted input for headless runs and tests.
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -10,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/app/frame_stats.h"
 #include "engine/app/script.h"
 #include "engine/platform/clock.h"
 #include "engine/platform/rng.h"
@@ -56,6 +58,12 @@ public:
     int run();
     // One frame (tests drive the app this way).
     void step_frame();
+    // At most `fps` frames a second of wall time (the loop sleeps between them); 0: no cap.
+    // Scripted runs step game time by 1/60 s a frame either way.
+    void set_frame_rate(double fps) { frame_rate_ = fps > 0 ? fps : 0; }
+    // Milliseconds since the program started: since $POME_T0_MS (epoch ms, set by a launcher
+    // just before it starts us) when given, else since this App was made.
+    double ms_since_start() const;
 
     const AppOptions& options() const { return options_; }
     SceneTree& tree() { return *tree_; }
@@ -118,6 +126,12 @@ private:
     ScriptConditions conditions_;
     std::uint64_t frames_run_ = 0;
     double game_time_ = 0;
+
+    FrameStats frame_stats_;
+    double frame_rate_ = 0;
+    std::chrono::steady_clock::time_point next_frame_at_{};
+    std::chrono::steady_clock::time_point made_at_ = std::chrono::steady_clock::now();
+    double start_offset_ms_ = 0;  // from $POME_T0_MS to made_at_
 };
 
 }  // namespace eng

@@ -11,6 +11,10 @@
 //   drag_node PATH FX1 FY1 FX2 FY2 [STEPS]            (fractions of the control's rectangle)
 //   screenshot FILE | close | focus_out | focus_in | resize W H | log TEXT | quit [CODE]
 //   clock_forward SECONDS                             (moves a --clock clock on, at once)
+//   measure_begin NAME | measure_end NAME             (frame times and CPU of the frames between,
+//                                                      printed as "measure NAME: ..." on stdout)
+//   frame_rate FPS                                    (at most FPS frames a second of wall time; 0: no cap)
+//   mark NAME                                         (prints "mark NAME: ms=.." since the start)
 // Lines starting with '#' and empty lines are skipped.
 
 #include <functional>
