@@ -13,6 +13,7 @@
 #include "game/state/loading_screen.h"
 #include "game/state/time.h"
 #include "game/state/tutorial.h"
+#include "game/ui/saved_games_list.h"
 #include "game/ui/screen.h"
 #include "game/ui/ui.h"
 
@@ -57,6 +58,8 @@ void GameWorld::build(eng::SceneTree& tree, GameServices services, const std::st
     sound_bank->load();
     tree.root()->add_child(sound_bank);
     eng::Clock* clock = services.clock;
+    // The desktop's games service shows its saved games in this tree.
+    if (auto* local = dynamic_cast<eng::LocalGamesService*>(services.games_service)) SavedGamesList::attach(tree, *local);
     globals = new Globals(std::move(services));
     tree.root()->add_child(globals);
     time = new Time(*clock);
@@ -87,5 +90,6 @@ void GameWorld::register_conditions(eng::ScriptConditions& c) const {
     c["age_gate"] = [ls]() { return ls->current_page() == "age_gate" && !ls->animating(); };
     c["consent"] = [ls]() { return ls->current_page() == "consent" && !ls->animating(); };
     c["are_you_sure"] = [ls]() { return ls->current_page() == "are_you_sure" && !ls->animating(); };
+    c["saved_games"] = []() { return SavedGamesList::current() != nullptr; };
     if (ui) ui->register_conditions(c);
 }

@@ -40,7 +40,7 @@ struct GameWorld {
     // `add_island` off lets a test register the island later (the chain waits for it).
     void build(eng::SceneTree& tree, GameServices services, const std::string& device_locale, bool add_island = true);
     void add_island(eng::SceneTree& tree);
-    // Conditions for scripts: "load_finished", "age_gate", "consent", "are_you_sure", "start_done",
+    // Conditions for scripts: "load_finished", "age_gate", "consent", "are_you_sure", "saved_games", "start_done",
     // and the UI root's ("ui_idle", "menu_shown", "quit_confirmation", "save_failed").
     void register_conditions(eng::ScriptConditions& conditions) const;
 };

@@ -6,6 +6,7 @@
 #include "engine/platform/os.h"
 #include "game/game_world.h"
 #include "engine/platform/local_analytics.h"
+#include "engine/platform/local_games_service.h"
 
 int main(int argc, char** argv) {
     eng::AppOptions options;
@@ -34,6 +35,9 @@ int main(int argc, char** argv) {
     services.user_dir = app.user_dir();
     services.data_dir = data_dir;
     services.analytics = &analytics;
+    // No games service on a desktop: snapshots of the state are kept in the user folder.
+    eng::LocalGamesService games(app.user_dir() + "CloudSaves/", app.clock());
+    services.games_service = &games;
     GameWorld world;
     world.build(app.tree(), services, eng::device_locale());
     world.register_conditions(app.conditions());

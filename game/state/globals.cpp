@@ -18,6 +18,7 @@
 #include "engine/scene/scene_tree.h"
 #include "game/island/island.h"
 #include "game/state/loading_screen.h"
+#include "game/state/save_folder_swap.h"
 #include "game/state/saver.h"
 #include "game/state/tutorial.h"
 #include "game/ui/ui.h"
@@ -39,6 +40,7 @@ Globals::Globals(GameServices services) : Loadable("Globals"), services_(std::mo
     g_globals = this;
     connect_record_lookups();
     cloud_save_timer = add<eng::Timer>("CloudSaveTimer", 120.0, false);
+    connect_games_service();
     saver_ = add<Saver>();
     if (services_.analytics) services_.analytics->set_enabled_event_submission(false);
 }
@@ -51,7 +53,7 @@ Globals* Globals::get() { return g_globals; }
 
 void Globals::_ready() {
     Loadable::_ready();
-    if (services_.has_games_service) {
+    if (has_games_service()) {
         eng::log_info("Globals: cloud save timer starts");
         cloud_save_timer->start(120.0);
     }
@@ -306,6 +308,8 @@ eng::Task Globals::eula_migration() {
 void Globals::load_pre_first_stage() {
     // The catalogue brings the BunSave and ItemSave templates with it.
     load_catalogue();
+    // A cloud restore cut short is finished or dropped before anything reads the folder.
+    SaveFolderSwap(services_.user_dir).recover();
     settle_unfinished_tutorial();
     // A damaged file is logged and kept aside here, before the first-start pages show.
     load_settings_file();

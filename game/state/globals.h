@@ -40,7 +40,6 @@ struct GameServices {
     std::string user_dir;  // ends with '/'
     std::string data_dir;  // the game's data/ folder
     eng::AnalyticsService* analytics = nullptr;  // null: no analytics service on this platform
-    bool has_games_service = false;
     eng::GamesService* games_service = nullptr;  // null: no games service (and no cloud save)
 };
 
@@ -430,9 +429,35 @@ public:
     eng::Signal<> saver_thread_finished;
 
     eng::Timer* cloud_save_timer = nullptr;
-    // ==== cloud save (game/state/globals_cloud.cpp) ====
+    // ==== cloud save (game/state/globals_cloud.cpp; the document: cloud_save_document.h) ====
+    // The player state as one document; each part is empty while its record is not loaded.
+    eng::Value create_save_dict() const;
+    // Every part there, every value of the right type and range; *why names the first problem.
+    bool validate_save_dict(const eng::Value& save_dict, std::string* why = nullptr) const;
+    // Puts a checked document in place of the save folder in one swap and stamps the save
+    // time; the records it does not carry keep their files. False, with nothing changed, when
+    // any check or write fails.
+    bool import_save_dict(const eng::Value& save_dict, std::string* why = nullptr);
+    // The start-up restore: signs in and, without a local save, offers the saved games;
+    // cloud_load_finished ends it, once, whatever happens (time-outs included).
+    void show_cloud_snapshots();
+    bool cloud_restore_running() const { return cloud_restore_ == CloudRestore::RUNNING; }
+    // One snapshot of the state now (outside the tutorial, once everything is loaded).
+    void save_to_cloud(std::optional<std::string> snapshot_name = std::nullopt);
     // The cloud-save tick (every 120 s, and right after the settings' cloud-save toggle).
     void _on_CloudSaveTimer_timeout();
+    void _on_games_service_sign_in_success(std::string account_id);
+    eng::Task _on_games_service_sign_in_failed(int err);
+    void _on_games_service_game_saved_success();
+    void _on_games_service_game_saved_fail();
+    void _on_games_service_game_load_success(std::string save_data);
+    void _on_games_service_game_load_fail();
+    void _on_games_service_saved_games_closed();
+    int sign_in_retries = 0;
+    // A start-up sign-in that never answers, and a list of saved games that never closes,
+    // end the restore after these (seconds of game time).
+    static constexpr double SIGN_IN_TIMEOUT = 30.0;
+    static constexpr double SAVED_GAMES_TIMEOUT = 600.0;
     // ==== end cloud save ====
 
 protected:
@@ -450,6 +475,19 @@ private:
     void on_window_close();
     bool quitting_ = false;
     bool terminating_ = false;
+
+    enum class CloudRestore { NOT_STARTED, RUNNING, OVER };
+    CloudRestore cloud_restore_ = CloudRestore::NOT_STARTED;
+    // What the restore waits for; a time-out acts only while it still waits for that.
+    enum class CloudWait { NOTHING, SIGN_IN, LIST };
+    CloudWait cloud_wait_ = CloudWait::NOTHING;
+    int cloud_wait_serial_ = 0;
+    void wait_for_cloud(CloudWait what, double seconds);
+    void end_cloud_restore(const std::string& why);
+    void connect_games_service();
+    // The focus steps of the games service: a sign-in after a long absence, and the way back
+    // from a saved-games list that took the screen.
+    eng::Task cloud_focus_in();
 
     GameServices services_;
     std::shared_ptr<Settings> settings_;

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/core/log.h"
+#include "engine/platform/games_service.h"
 #include "engine/scene/scene_tree.h"
 #include "game/state/globals.h"
 #include "game/state/loading_screen.h"
@@ -106,7 +107,9 @@ bool Globals::player_was_away() const {
 void Globals::on_focus_out() {
     focus_out_timestamp = clock().unix_time();
     eng::log_info("window focus out " + stamp(focus_out_timestamp));
-    if (load_stage() == CLOUD_REQUEST_SHOW_SNAPSHOTS) set_load_stage(CLOUD_SHOWING_SNAPSHOTS);
+    // The system's list of saved games takes the screen.
+    if (load_stage() == CLOUD_REQUEST_SHOW_SNAPSHOTS && games_service() && games_service()->saved_games_take_focus())
+        set_load_stage(CLOUD_SHOWING_SNAPSHOTS);
 }
 
 void Globals::on_focus_in() {
@@ -119,14 +122,14 @@ void Globals::on_focus_in() {
         focus_out_timestamp = focus_in_timestamp;
     }
     game_focus_in.emit();
-    // The sign-in retry and the saved-games list need the games service, which the desktop lacks.
+    cloud_focus_in();
 }
 
 eng::Task Globals::quit_during_start_up() {
     LoadingScreen* ls = LoadingScreen::get();
     if (quit_requested_during_start_up_ || !ls) co_return;
     quit_requested_during_start_up_ = true;
-    if (!ls->current_page().empty()) {
+    if (!ls->current_page().empty() || cloud_restore_running()) {
         eng::log_info("window closed on the first-start pages: quitting");
         if (eng::SceneTree* t = tree()) t->quit(0);
         co_return;

@@ -245,7 +245,13 @@ Task LoadingScreen::start_up() {
     chain_log.push_back(std::string("analytics ") + (g->analytics_enabled() ? "on" : "off"));
     // 6. Bounce the loading row, without waiting.
     bounce_loading_row();
-    // 7. The start-up cloud restore needs the games service, which this platform lacks.
+    // 7. With the games service, a start without a local save may restore a saved game first.
+    auto s = g->settings();
+    if (g->has_games_service() && (!s || (s->signed_in && s->cloud_save()))) {
+        chain_log.push_back("cloud restore");
+        g->show_cloud_snapshots();
+        if (g->cloud_restore_running()) co_await g->cloud_load_finished;
+    }
     // 8. Thread 1.
     chain_log.push_back("thread 1 started");
     globals_thread.start([g, this]() { g->load_first_stage(this); });
