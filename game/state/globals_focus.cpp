@@ -107,8 +107,8 @@ bool Globals::player_was_away() const {
 void Globals::on_focus_out() {
     focus_out_timestamp = clock().unix_time();
     eng::log_info("window focus out " + stamp(focus_out_timestamp));
-    // The system's list of saved games takes the screen.
-    if (load_stage() == CLOUD_REQUEST_SHOW_SNAPSHOTS && games_service() && games_service()->saved_games_take_focus())
+    // The system's list of saved games takes the screen (a list drawn in the window does not).
+    if (load_stage() == CLOUD_REQUEST_SHOW_SNAPSHOTS && (!games_service() || games_service()->saved_games_take_focus()))
         set_load_stage(CLOUD_SHOWING_SNAPSHOTS);
 }
 

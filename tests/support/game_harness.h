@@ -58,7 +58,8 @@ class GameHarness {
 public:
     // `analytics` replaces the harness's own silent service (tests that watch events).
     explicit GameHarness(const std::string& user_dir, bool add_island = true, const std::string& locale = "en_GB",
-                         eng::AnalyticsService* analytics = nullptr, std::uint64_t seed = 1234)
+                         eng::AnalyticsService* analytics = nullptr, std::uint64_t seed = 1234,
+                         eng::GamesService* games_service = nullptr)
         : clock_(0), rng_(seed) {
         load_game_translations();
         eng::Translations::get().set_locale("en");
@@ -70,6 +71,7 @@ public:
         s.user_dir = user_dir;
         s.data_dir = find_data_dir();
         s.analytics = analytics ? analytics : &analytics_;
+        s.games_service = games_service;
         world_.build(*tree_, s, locale, add_island);
     }
     ~GameHarness() { tree_.reset(); }
