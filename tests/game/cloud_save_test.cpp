@@ -24,7 +24,9 @@
 #include "game/ui/long_notification.h"
 #include "game/ui/saved_games_list.h"
 #include "game/ui/ui.h"
+#include "engine/render/image.h"
 #include "saving_fixture.h"
+#include "support/game_process.h"
 
 using eng::Value;
 
@@ -108,10 +110,10 @@ struct CloudSave : ::testing::Test {
         Value document;
         int first_item = 0, second_item = 0, hat = 0;
     };
-    Sent play_and_save(bool to_cloud = true) {
+    Sent play_and_save(bool to_cloud = true, const std::string& snapshot_dir = {}) {
         saving_test::plant_settings(first.path());
         Sent out;
-        LocalGame a(first.path(), snapshots());
+        LocalGame a(first.path(), snapshot_dir.empty() ? snapshots() : snapshot_dir);
         EXPECT_TRUE(a.run_start());
         Globals& g = a.g();
         auto one = g.ItemResourceList.at(0), two = g.ItemResourceList.at(1);
@@ -462,6 +464,33 @@ TEST_F(CloudSave, AnImportThatFailsPartWayOrLosesThePowerLeavesTheOldSave) {
     }
     EXPECT_GT(olds, 0);
     EXPECT_GT(news, 0);
+}
+
+// The real program, headless (tests/scripts/cloud_restore.txt): a first start on a computer
+// with no save asks its questions, then offers the snapshots kept in the user folder; Restore
+// brings back the island saved on the first computer.
+TEST_F(CloudSave, TheProgramOffersTheSavedGamesAtAFirstStartAndRestoresThePickedOne) {
+    test_support::TempDir run_dir;
+    const std::string user = run_dir.path() + "user/";
+    Sent sent = play_and_save(true, user + "CloudSaves/");
+    auto run = test_support::run_game_script(run_dir.path(), "cloud_restore.txt");
+    ASSERT_EQ(run.exit_code, 0) << saving_test::read_text(user + "logs/pome_lune.log");
+    EXPECT_NE(run.log.find("Cloud load: the snapshot was restored"), std::string::npos) << run.log;
+    // Nothing a snapshot holds goes to the log.
+    EXPECT_EQ(run.log.find("\"carrots\""), std::string::npos);
+    for (const char* shot : {"saved_games.png", "island_restored.png"}) {
+        eng::Image img = eng::Image::load_png(run_dir.path() + shot);
+        EXPECT_EQ(img.width(), 1280) << shot;
+    }
+    auto wallet = nlohmann::json::parse(saving_test::read_text(user + "SaveData/Wallet.res"), nullptr, false);
+    ASSERT_TRUE(wallet.is_object());
+    EXPECT_EQ(wallet["fields"]["carrots"], sent.document["wallet"]["carrots"]);
+    auto inventory = nlohmann::json::parse(saving_test::read_text(user + "SaveData/Inventory/Inventory.res"), nullptr, false);
+    ASSERT_TRUE(inventory.is_object());
+    EXPECT_EQ(inventory["fields"]["items"][0], sent.first_item);
+    // The settings the document carries.
+    auto settings = nlohmann::json::parse(saving_test::read_text(user + "SaveData/Settings.res"), nullptr, false);
+    EXPECT_EQ(settings["fields"]["camera_speed"], 1.75);
 }
 
 // --- the start-up restore and the timer with a service that answers when told -------------
