@@ -26,6 +26,7 @@
 #include "game/state/inventory_resource.h"
 #include "game/state/island_save.h"
 #include "game/state/loading_screen.h"
+#include "game/state/wallet.h"
 #include "game/ui/ui.h"
 
 namespace {
@@ -106,6 +107,8 @@ void Island::_ready() {
     g->island_save_filler = [this](IslandSave& s) { save(s); };
     g->island_queries = buns_.get();
     g->set_island(this);
+    watch_full_tip_jar();
+    watch_drag_out();
 }
 
 void Island::_process(double) {
@@ -257,6 +260,7 @@ eng::Task Island::start_sequence() {
     respawn_island();
     set_load_stage(INITIALIZED);
     eng::log_info("Island is now INITIALIZED");
+    if (Globals* g = Globals::get(); g && g->wallet && g->wallet->is_tip_jar_full()) display_full_tipjar_notif();
 }
 
 void Island::respawn_island() { buns_->respawn_island(); }

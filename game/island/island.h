@@ -128,6 +128,19 @@ public:
     // on the island.
     Prop* make_object(const std::shared_ptr<Item_Resource>& record) const;
 
+    // --- a new object dragged out of the inventory -----------------------------------------
+    // The object being dragged came out of the inventory just now (it was never placed).
+    bool is_drag_out(const Prop* item) const;
+    // Ends a drag out of the inventory without a drop: the unit goes back into the
+    // inventory, the object is freed, the HUD returns and the inventory menu leaves. Runs when
+    // the window loses the focus and before every save of the inventory, so neither a drag
+    // nor a save can lose or duplicate the unit. False when no such drag is under way.
+    bool put_back_drag_out();
+
+    // --- the tip jar ---------------------------------------------------------------------
+    // The notice of a full jar, with its Collect All (once the stack is empty).
+    void display_full_tipjar_notif();
+
     eng::Signal<> tut_dango_loaded;
     eng::Signal<> plants_loaded;
     eng::Signal<> interactables_loaded;
@@ -143,10 +156,18 @@ private:
     eng::Task add_tutorial_plants();
     eng::Task start_sequence();
     bool counts_seats(const Prop* object) const;
+    // A return after more than 90 seconds away to a full jar shows its notice.
+    void watch_full_tip_jar();
+    void watch_drag_out();
+    // What every end of a drag does: the HUD back, the inventory menu off the stack, the
+    // drag flags cleared, the saves asked for.
+    void finish_drag(Prop* item);
+    void _on_game_focus_in_tips();
 
     const IslandData& data_;
     std::unique_ptr<IslandBuns> buns_;
     std::map<int, eng::Handle<Prop>> saved_index_objects_;
     eng::Handle<Prop> dragged_;
     eng::Handle<eng::Node2D> mako_;
+    bool drag_out_watched_ = false;
 };

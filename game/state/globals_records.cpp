@@ -474,6 +474,7 @@ bool Globals::save_post_tutorial() {
 
 bool Globals::save_inventory() {
     if (!inventory || !is_load_stage_finished(INVENTORY)) return false;
+    inventory_saving.emit();
     InventoryJournal journal(*inventory);
     journal.take_quantities();
     if (!write_safely(journal, inventory_journal_path())) return false;

@@ -70,11 +70,16 @@ void Wallet::add_tip(int bun_id, int item_id, CarrotType carrot_type, int num_ca
     add_tip_signal.emit(tip);
 }
 
-void Wallet::remove_tip(const TipPtr& tip) {
+bool Wallet::has_tip(const TipPtr& tip) const {
+    return tip && std::find(tip_jar_.begin(), tip_jar_.end(), tip) != tip_jar_.end();
+}
+
+bool Wallet::remove_tip(const TipPtr& tip) {
     auto it = std::find(tip_jar_.begin(), tip_jar_.end(), tip);
-    if (it == tip_jar_.end()) return;
+    if (!tip || it == tip_jar_.end()) return false;
     tip_jar_.erase(it);
     if (tip_jar_.empty()) empty_tipjar.emit();
+    return true;
 }
 
 void Wallet::declare_fields(eng::RecordFields& f) const {

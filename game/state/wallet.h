@@ -48,8 +48,10 @@ public:
 
     // Refused with full_tipjar when the jar holds 10. Does not save.
     void add_tip(int bun_id, int item_id, CarrotType carrot_type, int num_carrots);
-    // Removes that very entry. Does not credit or save.
-    void remove_tip(const TipPtr& tip);
+    // Removes that very entry; false when it is not in the jar (already collected). Does not
+    // credit or save: a collector credits only when this said true, so a tip pays once.
+    bool remove_tip(const TipPtr& tip);
+    bool has_tip(const TipPtr& tip) const;
     // The jar itself; walk a copy to remove while walking.
     const std::vector<TipPtr>& get_tips() const { return tip_jar_; }
     bool is_tip_jar_full() const { return int(tip_jar_.size()) >= TIP_JAR_SIZE; }

@@ -1,6 +1,7 @@
 // The big menus and the heart bubble, each under the loader stage that loads its scene.
 // A menu joins by one register_menu line here; its opener in the UI root is ready for it.
 #include "game/shop/shop_menu.h"
+#include "game/shop/tips_menu.h"
 #include "game/state/globals.h"
 #include "game/ui/settings_menu.h"
 #include "game/ui/ui_loader.h"
@@ -22,6 +23,8 @@ void register_game_menus(UI_Loader& loader) {
                               shop->begin();
                               return shop;
                           }});
+    loader.register_menu(UI_Loader::TIPS_MENU,
+                         {"tips menu", nullptr, [](const MenuScene&) -> eng::Control* { return new TipsMenu(); }});
     loader.register_menu(UI_Loader::SETTINGS_MENU,
                          {"settings menu", nullptr, [](const MenuScene&) -> eng::Control* { return new SettingsMenu(); }});
 }

@@ -159,6 +159,9 @@ public:
                                      PopupIcon icon = {});
     eng::Task open_agree_notification(std::string title, std::string description, bool requires_UI_empty = true,
                                       PopupIcon icon = {});
+    // The long notice with a Collect All button that empties the tip jar, world dimmed.
+    eng::Task open_full_tip_jar_notification(std::string title, std::string description,
+                                             bool requires_UI_empty = true, PopupIcon icon = {});
     eng::Task open_confirmation_menu(PopupIcon icon, std::optional<std::string> text,
                                      std::optional<std::string> subtext, UiCallback yes_cb, UiCallback no_cb,
                                      bool requires_UI_empty = true, bool uses_balsamiq = false);
@@ -210,6 +213,8 @@ public:
     eng::Task _on_open_settings_menu();
     eng::Task _on_open_photo_album();
     void _on_exit_inventory_menu();
+    // A drag that began in the inventory is over: the menu, hidden meanwhile, leaves the stack.
+    void close_inventory_after_drop();
 
     MenuSlot menu_slot(int stage) const;
     BouncyMenu* menu_instance(int stage) const;
@@ -324,8 +329,9 @@ private:
     eng::Task open_big_menu(int stage, bool hats_first = false);
     eng::Task wait_for_loading_end();
     eng::Task wait_for_empty_stack();
+    // `notice` (a subclass, or none for the plain one) is taken over.
     eng::Task open_long_notice(std::string title, std::string description, bool requires_UI_empty, PopupIcon icon,
-                               std::optional<std::string> button_text);
+                               std::optional<std::string> button_text, class LongNotification* notice = nullptr);
     eng::Task show_tutorial_elements();
     // The dimmer goes directly below a shown screen.
     void place_dimmer_below(eng::Node* node);

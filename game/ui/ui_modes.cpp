@@ -166,7 +166,7 @@ bool UI::handle_hotkey(InputEvent& e) {
     // Not behind the loading screen either.
     if (LoadingScreen* ls = LoadingScreen::get(); ls && !ls->finished()) return false;
     // Only the first matching action counts, in this order.
-    static const char* const order[] = {"inventory", "shop", "drag_mode", "camera", "menu"};
+    static const char* const order[] = {"inventory", "shop", "drag_mode", "camera", "menu", "tipsmenu"};
     for (const char* action : order) {
         if (!e.is_action_pressed(action)) continue;
         std::string a = action;
@@ -178,6 +178,8 @@ bool UI::handle_hotkey(InputEvent& e) {
             _on_toggle_drag_mode();
         else if (a == "camera")
             _on_open_camera_select_menu();
+        else if (a == "tipsmenu")
+            _on_open_tips_menu();
         else if (menu_)
             menu_->_on_MenuButton_pressed();
         e.handled = true;

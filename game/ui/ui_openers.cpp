@@ -5,6 +5,7 @@
 #include "engine/core/log.h"
 #include "engine/i18n/translation.h"
 #include "game/island/island.h"
+#include "game/shop/full_tip_jar_notification.h"
 #include "game/shop/shop_menu.h"
 #include "game/state/globals.h"
 #include "game/state/inventory_resource.h"
@@ -56,10 +57,12 @@ Task UI::open_notification(std::string title, std::string description) {
 }
 
 Task UI::open_long_notice(std::string title, std::string description, bool requires_UI_empty, PopupIcon icon,
-                          std::optional<std::string> button_text) {
+                          std::optional<std::string> button_text, LongNotification* notice) {
+    // Made now, so a notice that waits below is not lost when the game ends first.
+    std::unique_ptr<LongNotification> made(notice ? notice : new LongNotification());
     co_await wait_for_loading_end();
     if (requires_UI_empty) co_await wait_for_empty_stack();
-    auto* n = new LongNotification();
+    LongNotification* n = made.release();
     n->free_on_exit = true;
     if (!switch_captive_UI(n, false, false, true)) {
         delete n;
@@ -76,6 +79,12 @@ Task UI::open_long_notification(std::string title, std::string description, bool
                                 PopupIcon icon) {
     co_await open_long_notice(std::move(title), std::move(description), requires_UI_empty, std::move(icon),
                               std::nullopt);
+}
+
+Task UI::open_full_tip_jar_notification(std::string title, std::string description, bool requires_UI_empty,
+                                        PopupIcon icon) {
+    co_await open_long_notice(std::move(title), std::move(description), requires_UI_empty, std::move(icon),
+                              std::nullopt, new FullTipJarNotification());
 }
 
 Task UI::open_agree_notification(std::string title, std::string description, bool requires_UI_empty,
@@ -283,3 +292,5 @@ Task UI::_on_open_photo_album() { co_await open_big_menu(UI_Loader::PHOTO_ALBUM)
 void UI::_on_exit_inventory_menu() {
     if (BouncyMenu* inv = inventory_menu()) disable_UI_element(inv, false);
 }
+
+void UI::close_inventory_after_drop() { _on_exit_inventory_menu(); }
