@@ -414,7 +414,7 @@ void App::run_script_step() {
                 queued_script_input_.push_back(pointer(InputType::MOUSE_MOTION, false, lerp(a, b, float(i) / float(steps))));
             queued_script_input_.push_back(pointer(InputType::MOUSE_BUTTON, false, b));
             return run_script_step();
-        } else if (s.verb == "tap_node" || s.verb == "drag_node") {
+        } else if (s.verb == "tap_node" || s.verb == "drag_node" || s.verb == "press_node") {
             auto* c = dynamic_cast<Control*>(tree_->root()->get_node(s.args[0]));
             if (!c || !c->is_visible_in_tree()) {
                 log_error("Script: line " + std::to_string(s.line) + ": no visible control " + s.args[0]);
@@ -423,7 +423,11 @@ void App::run_script_step() {
             }
             Transform2D to_px = tree_->stretch_transform() * c->get_screen_transform();
             auto at = [&](float fx, float fy) { return to_px.xform(c->size() * Vec2{fx, fy}); };
-            if (s.verb == "tap_node") {
+            if (s.verb == "press_node") {
+                Vec2 p = s.args.size() == 3 ? at(float(num(1)), float(num(2))) : at(0.5f, 0.5f);
+                queued_script_input_.push_back(pointer(InputType::MOUSE_MOTION, false, p));
+                queued_script_input_.push_back(pointer(InputType::MOUSE_BUTTON, true, p));
+            } else if (s.verb == "tap_node") {
                 Vec2 p = at(0.5f, 0.5f);
                 queued_script_input_.push_back(pointer(InputType::MOUSE_MOTION, false, p));
                 queued_script_input_.push_back(pointer(InputType::MOUSE_BUTTON, true, p));

@@ -383,7 +383,9 @@ void Island::connect_interactable_island_signals(Prop* object) {
     }
     object->remove_item_from_island.connect(this, &Island::remove_item_from_island);
     object->drag_item_start.connect(this, &Island::_on_drag_item_start);
-    object->drag_item_release.connect(this, &Island::_on_drag_item_release);
+    // A new object from the inventory came with its release connected already.
+    if (!object->drag_item_release.is_connected(this, &Island::_on_drag_item_release))
+        object->drag_item_release.connect(this, &Island::_on_drag_item_release);
     object->flip_prop.connect(this, &Island::_on_flip_prop);
     object->connected_to_island = true;
 }

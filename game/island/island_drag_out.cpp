@@ -43,7 +43,7 @@ void Island::finish_drag(Prop* item) {
     Globals* g = Globals::get();
     if (UI* ui = UI::get()) {
         ui->_on_unhide_UI();
-        if (ui->UI_is_busy() && ui->is_inventory_menu_active()) ui->close_inventory_after_drop();
+        if (ui->UI_is_busy() && ui->is_inventory_menu_active()) ui->_on_exit_inventory_menu();
     }
     if (g) g->dragging_in_progress = false;
     if (item) item->is_being_dragged = false;

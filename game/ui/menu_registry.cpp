@@ -1,5 +1,6 @@
 // The big menus and the heart bubble, each under the loader stage that loads its scene.
 // A menu joins by one register_menu line here; its opener in the UI root is ready for it.
+#include "game/shop/inventory_menu.h"
 #include "game/shop/shop_menu.h"
 #include "game/shop/tips_menu.h"
 #include "game/state/globals.h"
@@ -25,6 +26,8 @@ void register_game_menus(UI_Loader& loader) {
                           }});
     loader.register_menu(UI_Loader::TIPS_MENU,
                          {"tips menu", nullptr, [](const MenuScene&) -> eng::Control* { return new TipsMenu(); }});
+    loader.register_menu(UI_Loader::INVENTORY_MENU,
+                         {"inventory menu", nullptr, [](const MenuScene&) -> eng::Control* { return new InventoryMenu(); }});
     loader.register_menu(UI_Loader::SETTINGS_MENU,
                          {"settings menu", nullptr, [](const MenuScene&) -> eng::Control* { return new SettingsMenu(); }});
 }

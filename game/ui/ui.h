@@ -213,8 +213,8 @@ public:
     eng::Task _on_open_settings_menu();
     eng::Task _on_open_photo_album();
     void _on_exit_inventory_menu();
-    // A drag that began in the inventory is over: the menu, hidden meanwhile, leaves the stack.
-    void close_inventory_after_drop();
+    // At every opening of the inventory: its signals linked once, the menu bar's hand closed.
+    void connect_inventory_menu(class InventoryMenu* inventory);
 
     MenuSlot menu_slot(int stage) const;
     BouncyMenu* menu_instance(int stage) const;

@@ -6,6 +6,7 @@
 #include "engine/i18n/translation.h"
 #include "game/island/island.h"
 #include "game/shop/full_tip_jar_notification.h"
+#include "game/shop/inventory_menu.h"
 #include "game/shop/shop_menu.h"
 #include "game/state/globals.h"
 #include "game/state/inventory_resource.h"
@@ -13,6 +14,7 @@
 #include "game/state/web_addresses.h"
 #include "game/ui/bouncy_menu.h"
 #include "game/ui/confirmation_menu.h"
+#include "game/ui/hud/menu.h"
 #include "game/ui/item_get.h"
 #include "game/ui/long_notification.h"
 #include "game/ui/notification.h"
@@ -274,9 +276,9 @@ Task UI::open_big_menu(int stage, bool hats_first) {
     }
     if (UI_is_busy()) co_return;
     if (!switch_captive_UI(menu, gate.clear_modes, gate.hide_ui, gate.disable_color)) co_return;
-    // The hat seller opens the shop on its hats. (The inventory, at its first opening, links
-    // its dimmer signals and closes the menu bar's tutorial hand; that comes with it.)
+    // The hat seller opens the shop on its hats; the inventory links its signals once.
     if (auto* shop = dynamic_cast<ShopMenu*>(menu); shop && hats_first) shop->set_show_hats_first();
+    if (auto* inventory = dynamic_cast<InventoryMenu*>(menu)) connect_inventory_menu(inventory);
     co_await enable_UI_element(menu);
 }
 
@@ -293,4 +295,11 @@ void UI::_on_exit_inventory_menu() {
     if (BouncyMenu* inv = inventory_menu()) disable_UI_element(inv, false);
 }
 
-void UI::close_inventory_after_drop() { _on_exit_inventory_menu(); }
+void UI::connect_inventory_menu(InventoryMenu* inventory) {
+    if (!inventory->exit_inventory.is_connected(this, &UI::_on_exit_inventory_menu)) {
+        inventory->exit_inventory.connect(this, &UI::_on_exit_inventory_menu);
+        inventory->enable_color.connect([this]() { enable_color(); }, this);
+        inventory->disable_color.connect([this]() { disable_color(); }, this);
+    }
+    if (menu_) menu_->close_tutorial_hand();
+}
