@@ -12,6 +12,7 @@
 #include "engine/io/files.h"
 #include "engine/render/image.h"
 #include "support/game_harness.h"
+#include "support/fixed_shop_stock.h"
 #include "support/game_process.h"
 
 namespace {
@@ -37,6 +38,7 @@ std::vector<int> placed_ids(const std::string& user) {
 
 TEST(ScriptedRun, BuyPlaceBunsSitTipsCollectedAndKeptAfterARestart) {
     test_support::TempDir dir;
+    ASSERT_TRUE(test_support::write_fixed_shop_stock(dir.path() + "user/"));
     auto run = test_support::run_game_script(dir.path(), "main_loop.txt");
     ASSERT_EQ(run.exit_code, 0) << run.log;
     for (const char* shot : {"loop_1_island.png", "loop_2_bought.png", "loop_3_inventory.png", "loop_4_carried.png",
@@ -54,7 +56,7 @@ TEST(ScriptedRun, BuyPlaceBunsSitTipsCollectedAndKeptAfterARestart) {
     // The bench cost 280 of the 800 a first start gives; the tips came on top.
     EXPECT_GT(carrots, 800 - 280);
     std::vector<int> ids = placed_ids(user);
-    const int bench = 75;  // the Park Bench, the first offer of this seed's stock
+    const int bench = test_support::FIXED_STOCK_FIRST_OFFER;  // the Park Bench
     EXPECT_NE(std::find(ids.begin(), ids.end(), bench), ids.end()) << "the bench stands on the island";
 
     auto again = test_support::run_game_script(dir.path(), "main_loop_again.txt", "--clock 2026-05-01T14:10:00");

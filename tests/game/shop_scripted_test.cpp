@@ -4,7 +4,6 @@
 // orientations.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <nlohmann/json.hpp>
 #include <string>
 
@@ -12,6 +11,7 @@
 #include "engine/render/image.h"
 #include "game/catalog/catalog_loader.h"
 #include "game/catalog/item_resource.h"
+#include "support/fixed_shop_stock.h"
 #include "support/game_harness.h"
 #include "support/game_process.h"
 
@@ -23,31 +23,9 @@ nlohmann::json fields_of(const std::string& path) {
     return text ? nlohmann::json::parse(*text)["fields"] : nlohmann::json();
 }
 
-// The stock of the run's period, fixed so that the script's taps meet the offers it expects
-// (an affordable first offer, a gold one out of reach second, an affordable fourth) whatever
-// else draws from the seeded generator before the shop's first rotation.
-void write_fixed_stock(const std::string& user_dir) {
-    auto list = [](std::initializer_list<int> ids) {
-        nlohmann::json out = nlohmann::json::array();
-        for (int id : ids) out.push_back({{"item", id}, {"sold", false}});
-        return out;
-    };
-    nlohmann::json fields = {
-        {"last_stock_rotation", 1777615200.0},  // 2026-05-01 06:00, the run's period
-        {"item_stock", list({75, 16, 154, 1, 65, 64, 80, 6, 19})},
-        {"plant_stock", list({29, 21, 55, 31, 111, 147, 56, 24, 112})},
-        {"structure_stock", list({20, 41, 47, 40, 50, 49, 46, 153, 156})},
-        {"headwear_stock", list({128, 122, 161, 168, 123, 160, 127, 163, 162})},
-        {"refresh", 0},
-    };
-    std::filesystem::create_directories(user_dir + "SaveData");
-    ASSERT_TRUE(eng::write_file_atomic(user_dir + "SaveData/ShopStock.res",
-                                       nlohmann::json{{"record", "ShopStock"}, {"fields", fields}}.dump()));
-}
-
 TEST(ShopScriptedRun, BuyOneSellOneAndTheRecordsShowBoth) {
     test_support::TempDir dir;
-    write_fixed_stock(dir.path() + "user/");
+    ASSERT_TRUE(test_support::write_fixed_shop_stock(dir.path() + "user/"));
     auto run = test_support::run_game_script(dir.path(), "shop.txt");
     ASSERT_EQ(run.exit_code, 0) << run.log;
     EXPECT_NE(run.log.find("Shop: Purchasing"), std::string::npos);
