@@ -131,10 +131,10 @@ public:
     // --- a new object dragged out of the inventory -----------------------------------------
     // The object being dragged came out of the inventory just now (it was never placed).
     bool is_drag_out(const Prop* item) const;
-    // Ends a drag out of the inventory without a drop: the unit goes back into the
-    // inventory, the object is freed, the HUD returns and the inventory menu leaves. Runs when
-    // the window loses the focus and before every save of the inventory, so neither a drag
-    // nor a save can lose or duplicate the unit. False when no such drag is under way.
+    // Ends a drag out of the inventory at once: the unit goes back into the inventory, the
+    // object is freed, the HUD returns and the inventory menu leaves. Runs before every save
+    // of the inventory, so a save never writes the inventory short of a unit in the air.
+    // False when no such drag is under way.
     bool put_back_drag_out();
 
     // --- the tip jar ---------------------------------------------------------------------
@@ -159,9 +159,6 @@ private:
     // A return after more than 90 seconds away to a full jar shows its notice.
     void watch_full_tip_jar();
     void watch_drag_out();
-    // What every end of a drag does: the HUD back, the inventory menu off the stack, the
-    // drag flags cleared, the saves asked for.
-    void finish_drag(Prop* item);
     void _on_game_focus_in_tips();
 
     const IslandData& data_;

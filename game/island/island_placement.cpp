@@ -131,6 +131,9 @@ void IslandPlacement::_on_drag_item_start(Prop* item, eng::Vec2 screen_position)
 }
 
 void IslandPlacement::end_drag_flags(Prop* item) const {
+    // The inventory menu a drag came out of waits hidden on the stack until the drag ends,
+    // however it ends (a drop, Escape, a lost focus, a save).
+    if (UI* u = ui(); u && u->UI_is_busy() && u->is_inventory_menu_active()) u->_on_exit_inventory_menu();
     if (Globals* g = globals()) g->dragging_in_progress = false;
     if (item) item->is_being_dragged = false;
 }
@@ -200,10 +203,7 @@ eng::Task IslandPlacement::_on_drag_item_release() {
             co_await put_back(item, false);
         }
     }
-    if (UI* u = ui()) {
-        u->_on_unhide_UI();
-        if (u->UI_is_busy() && u->is_inventory_menu_active()) u->_on_exit_inventory_menu();
-    }
+    if (UI* u = ui()) u->_on_unhide_UI();
     end_drag_flags(held.get());
     if (dragged_.get() == held.get()) dragged_.reset();
     request_saves();

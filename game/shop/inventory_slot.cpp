@@ -8,7 +8,6 @@
 #include "engine/scene/scene_tree.h"
 #include "engine/ui/picture.h"
 #include "game/island/camera2d.h"
-#include "game/island/canvas_preview.h"
 #include "game/island/island.h"
 #include "game/island/prop.h"
 #include "game/island/tile_map.h"
@@ -256,6 +255,6 @@ Prop* InventorySlot::handle_drag() {
     }
     object->select_prop();
     Vec2 pointer = tree() ? tree()->pointer_position() : get_screen_transform().xform(size() * 0.5f);
-    if (island->canvas_preview) island->canvas_preview->add_to_canvas_preview(object, pointer);
+    island->_on_drag_item_start(object, pointer);
     return object;
 }

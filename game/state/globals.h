@@ -425,8 +425,6 @@ public:
     eng::Signal<> mode_change;
     eng::Signal<> tutorial_completed;
     eng::Signal<> game_focus_in;
-    // The window has just lost the focus (the stamp is set).
-    eng::Signal<> game_focus_out;
     // A save of the inventory is about to be written: whatever is out of it only for a
     // moment (a unit being dragged onto the island) goes back first.
     eng::Signal<> inventory_saving;

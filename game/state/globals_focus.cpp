@@ -110,7 +110,6 @@ void Globals::on_focus_out() {
     // The system's list of saved games takes the screen (a list drawn in the window does not).
     if (load_stage() == CLOUD_REQUEST_SHOW_SNAPSHOTS && (!games_service() || games_service()->saved_games_take_focus()))
         set_load_stage(CLOUD_SHOWING_SNAPSHOTS);
-    game_focus_out.emit();
 }
 
 void Globals::on_focus_in() {

@@ -303,7 +303,7 @@ TEST_F(InventoryMenuTest, LosingTheFocusMidDragPutsTheUnitBack) {
     eng::Handle<Prop> held(object);
     EXPECT_EQ(item(0)->quantity, 2);
     game->tree().notify_all(eng::NOTIFICATION_WM_FOCUS_OUT);
-    game->seconds(0.1);
+    game->seconds(1.2);  // its pop away
     EXPECT_EQ(dragged(), nullptr);
     EXPECT_EQ(item(0)->quantity, 3);
     EXPECT_FALSE(held) << "the dragged object is gone";
