@@ -5,6 +5,9 @@
 // is never lost nor doubled: back after a refused drop, a focus loss, a save or a quit.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
+#include "engine/i18n/translation.h"
 #include "engine/input/input_map.h"
 #include "engine/io/files.h"
 #include "game/island/canvas_preview.h"
@@ -15,6 +18,7 @@
 #include "game/state/game_constants.h"
 #include "game/state/inventory_resource.h"
 #include "game/ui/item_texture.h"
+#include "game/ui/long_notification.h"
 #include "game/ui/ui.h"
 #include "island_fixture.h"
 
@@ -275,6 +279,40 @@ TEST_F(InventoryMenuTest, AStructureSetsBothMoveFlags) {
     EXPECT_TRUE(g().move_structure_in_progress);
     EXPECT_TRUE(g().dragging_in_progress);
     EXPECT_TRUE(dragged()->is_structure_being_moved() || dragged()->is_structure());
+}
+
+TEST_F(InventoryMenuTest, AHatLetGoOnTheIslandGoesBackWithANoticeAndIsWritten) {
+    auto ids = constants::achievement_ids();
+    g().achievements->unlock_achievement(ids.at("friendly_hooman"));
+    ASSERT_FALSE(g().HeadwearResourceList.empty());
+    ItemPtr hat = g().HeadwearResourceList.front();
+    fill(Item_Resource::HEADWEAR, {hat}, 1);
+    InventoryMenu* m = open();
+    m->_on_Headwear_pressed();
+    game->seconds(0.6);
+    long_press(cell(m, Item_Resource::HEADWEAR, 0));
+    ASSERT_NE(dragged(), nullptr);
+    EXPECT_EQ(inv->headwear[0], nullptr);
+    EXPECT_FALSE(g().move_structure_in_progress);
+    drop_at_world(game->island().island_origin + eng::Vec2{240, 120});
+    EXPECT_EQ(dragged(), nullptr);
+    EXPECT_EQ(inv->headwear[0], hat);
+    EXPECT_EQ(hat->quantity, 1);
+    EXPECT_FALSE(g().dragging_in_progress);
+    EXPECT_FALSE(ui().captive_UI_has(m));
+    for (eng::Node* n : game->island().get_interactables())
+        if (auto* p = dynamic_cast<Prop*>(n)) EXPECT_NE(p->resource, hat) << "a hat is never placed";
+    bool told = false;
+    for (const auto& e : ui().captive_UI())
+        if (auto* n = dynamic_cast<LongNotification*>(e.node.get()))
+            told = told || n->title_text.value_or("") == eng::tr("HAT_DROP_ERROR_TITLE");
+    EXPECT_TRUE(told);
+    // Written at once: the inventory file holds the hat again.
+    auto text = eng::read_file(g().inventory_save_path());
+    ASSERT_TRUE(text);
+    auto doc = nlohmann::json::parse(*text, nullptr, false);
+    ASSERT_FALSE(doc.is_discarded());
+    EXPECT_FALSE(doc["fields"]["headwear"][0].is_null());
 }
 
 // --- the unit is never lost nor doubled ------------------------------------------------------------------
