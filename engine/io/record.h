@@ -156,6 +156,8 @@ struct RecordError {
 // A whole decimal 32-bit integer ("12", "-3"); none for anything else (a sign alone, spaces,
 // a number out of range).
 std::optional<int> parse_int(std::string_view text);
+// Deepest nesting of brackets in a JSON text, strings skipped; stops counting past `limit`.
+int nesting_depth(std::string_view text, int limit);
 
 // The record's fields as decoded values, in declared order.
 Value record_to_value(const Record& record);

@@ -714,22 +714,7 @@ std::optional<eng::Value> CloudSaveDocument::parse(std::string_view text, std::s
     };
     if (text.size() > MAX_TEXT_BYTES) return fail("the document is too long");
     // Counted before parsing: a deep document is refused without being built.
-    int depth = 0, deepest = 0;
-    bool in_string = false, escaped = false;
-    for (char c : text) {
-        if (in_string) {
-            if (escaped) escaped = false;
-            else if (c == '\\') escaped = true;
-            else if (c == '"') in_string = false;
-        } else if (c == '"') {
-            in_string = true;
-        } else if (c == '[' || c == '{') {
-            deepest = std::max(deepest, ++depth);
-        } else if (c == ']' || c == '}') {
-            --depth;
-        }
-    }
-    if (deepest > MAX_DEPTH) return fail("the document is nested too deep");
+    if (eng::nesting_depth(text, MAX_DEPTH) > MAX_DEPTH) return fail("the document is nested too deep");
     Value doc = Value::parse(text.begin(), text.end(), nullptr, false);
     if (doc.is_discarded()) return fail("the document is not JSON");
     if (!doc.is_object()) return fail("the document is not an object");

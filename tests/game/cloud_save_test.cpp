@@ -192,7 +192,12 @@ TEST_F(CloudSave, AStateSavedAsASnapshotComesBackWholeOnAComputerWithNoSave) {
 
     Value back = g.create_save_dict();
     EXPECT_EQ(back["inventory"], doc["inventory"]);
-    EXPECT_EQ(back["wallet"], doc["wallet"]);
+    // A pass during the start may add tips of its own (the start's frames are game minutes).
+    EXPECT_EQ(back["wallet"]["carrots"], doc["wallet"]["carrots"]);
+    EXPECT_EQ(back["wallet"]["gold_carrots"], doc["wallet"]["gold_carrots"]);
+    const Value& tips = doc["wallet"]["tip_jar"];
+    ASSERT_GE(back["wallet"]["tip_jar"].size(), tips.size());
+    for (std::size_t i = 0; i < tips.size(); ++i) EXPECT_EQ(back["wallet"]["tip_jar"][i], tips[i]);
     EXPECT_EQ(without(back["settings"], "version_string"), without(doc["settings"], "version_string"));
     EXPECT_EQ(back["settings"]["version_string"], Globals::version_string);
     EXPECT_EQ(back["island"]["interactables"], doc["island"]["interactables"]);
@@ -366,6 +371,41 @@ TEST_F(CloudSave, ADamagedSnapshotShowsTheNoticeAndTheStartGoesOn) {
         return false;
     };
     EXPECT_TRUE(b.run_until(notice_shown));
+}
+
+// The list's bin asks first and deletes on the second tap; Start fresh leaves the list and
+// the start goes on with a new island, the snapshots kept.
+TEST_F(CloudSave, TheBinDeletesOnItsSecondTapAndStartFreshLeavesTheList) {
+    {
+        eng::ManualClock c{1.77e9};
+        eng::LocalGamesService s(snapshots(), c);
+        s.save_snapshot("Pome-Lune-2026-04-29-09-00-00.png", "{}", "Pome Lune save from Wednesday, Apr 29 2026, 09:00 from device a");
+        c.advance(60);
+        s.save_snapshot("Pome-Lune-2026-04-30-09-00-00.png", "{}", "Pome Lune save from Thursday, Apr 30 2026, 09:00 from device b");
+        eng::clear_deferred();
+    }
+    saving_test::plant_settings(second.path());
+    LocalGame b(second.path(), snapshots());
+    ASSERT_TRUE(b.run_until([] { return SavedGamesList::current() != nullptr; }));
+    SavedGamesList* list = SavedGamesList::current();
+    ASSERT_EQ(list->rows().size(), 2u);
+    EXPECT_EQ(list->rows()[0].name, "Pome-Lune-2026-04-30-09-00-00.png");
+    EXPECT_EQ(SavedGamesList::describe("Pome Lune save from Thursday, Apr 30 2026, 09:00 from device b"),
+              (std::pair<std::string, std::string>{"Thursday, Apr 30 2026, 09:00", "b"}));
+    const std::string newest = list->rows()[0].name;
+    list->_on_bin_pressed(newest);
+    EXPECT_TRUE(list->rows()[0].bin_armed);
+    EXPECT_EQ(b.service.snapshots().size(), 2u);
+    list->_on_bin_pressed(newest);
+    ASSERT_EQ(list->rows().size(), 1u);
+    EXPECT_EQ(b.service.snapshots().size(), 1u);
+    list->_on_start_fresh_pressed();
+    ASSERT_TRUE(b.run_start());
+    EXPECT_EQ(SavedGamesList::current(), nullptr);
+    EXPECT_EQ(b.g().wallet->carrots(), Wallet::START_CARROTS);
+    // (The timer may have added snapshots of its own by now.)
+    EXPECT_TRUE(eng::file_exists(snapshots() + "Pome-Lune-2026-04-29-09-00-00.png.snapshot"));
+    EXPECT_FALSE(eng::file_exists(snapshots() + newest + ".snapshot"));
 }
 
 // The import writes a whole new folder beside the old one and swaps it in: a failure at any
