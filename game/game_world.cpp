@@ -93,3 +93,24 @@ void GameWorld::register_conditions(eng::ScriptConditions& c) const {
     c["saved_games"] = []() { return SavedGamesList::current() != nullptr; };
     if (ui) ui->register_conditions(c);
 }
+
+void GameWorld::register_actions(eng::ScriptActions& a) const {
+    Island* const* isl = &island;
+    a["place"] = [isl](const std::vector<std::string>& args, std::string* error) {
+        char* end = nullptr;
+        auto number = [&](const std::string& t, double* out) {
+            *out = std::strtod(t.c_str(), &end);
+            return end && *end == 0 && !t.empty();
+        };
+        double id = 0, x = 0, y = 0;
+        if (args.size() != 3 || !number(args[0], &id) || !number(args[1], &x) || !number(args[2], &y)) {
+            *error = "place needs ITEM_ID X Y";
+            return false;
+        }
+        if (!*isl || !(*isl)->place_from_inventory(int(id), {float(x), float(y)})) {
+            *error = "could not place " + args[0] + " from the inventory";
+            return false;
+        }
+        return true;
+    };
+}

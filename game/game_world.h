@@ -43,4 +43,7 @@ struct GameWorld {
     // Conditions for scripts: "load_finished", "age_gate", "consent", "are_you_sure", "saved_games", "start_done",
     // and the UI root's ("ui_idle", "menu_shown", "quit_confirmation", "save_failed").
     void register_conditions(eng::ScriptConditions& conditions) const;
+    // Actions for scripts: "place ITEM_ID X Y" puts one owned object from the inventory at
+    // the world point, as the inventory's drag-out does (a structure is then built there).
+    void register_actions(eng::ScriptActions& actions) const;
 };

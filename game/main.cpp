@@ -41,6 +41,7 @@ int main(int argc, char** argv) {
     GameWorld world;
     world.build(app.tree(), services, eng::device_locale());
     world.register_conditions(app.conditions());
+    world.register_actions(app.actions());
     // Closing the window asks the player first (the quit confirmation).
     app.set_auto_accept_quit(false);
     return app.run();

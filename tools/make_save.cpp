@@ -2,7 +2,8 @@
 // and buns seated at free seats of them, for tests, screenshots and the benchmark. It starts the game itself, headless and without
 // drawing, places catalogue objects through the island's own grid and writes the records with
 // the game's own saves, so the folder is always one the game accepts.
-//   make_save --out DIR [--items N] [--structures N] [--plants N] [--buns N] [--seed S] [--data DIR]
+//   make_save --out DIR [--items N] [--structures N] [--plants N] [--buns N] [--seed S] [--give IDS]
+//             [--data DIR]
 // Start the game on it with: pome_lune --user-dir DIR
 #include <chrono>
 #include <cmath>
@@ -34,6 +35,7 @@
 #include "game/island/tile_map.h"
 #include "game/state/inert_analytics.h"
 #include "game/state/loading_screen.h"
+#include "game/state/inventory_resource.h"
 #include "game/state/settings.h"
 
 namespace {
@@ -46,6 +48,7 @@ struct Options {
     int buns = 0;
     std::uint64_t seed = 7;
     std::string data_dir;
+    std::vector<int> give;
 };
 
 const char* USAGE =
@@ -58,6 +61,7 @@ const char* USAGE =
     "                    is due 30 minutes after 2026-05-01 10:00, the saved clock; every bun\n"
     "                    counts as met\n"
     "  --seed S          random seed: which records and where (default 7)\n"
+    "  --give IDS        catalogue ids put into the inventory, comma-separated (e.g. 41,41,84)\n"
     "  --data DIR        the game's data folder (default: the one the build was made from)\n"
     "Start the game on it with: pome_lune --user-dir DIR\n";
 
@@ -70,6 +74,19 @@ bool parse(int argc, char** argv, Options* o) {
         long n = std::strtol(v.c_str(), &end, 10);
         bool number = end && *end == 0 && n >= 0;
         if (a == "--out") o->out = v;
+        else if (a == "--give") {
+            std::size_t at = 0;
+            while (at <= v.size()) {
+                std::size_t comma = v.find(',', at);
+                std::string part = v.substr(at, comma == std::string::npos ? std::string::npos : comma - at);
+                char* e = nullptr;
+                long id = std::strtol(part.c_str(), &e, 10);
+                if (part.empty() || !e || *e != 0 || id < 0) return false;
+                o->give.push_back(int(id));
+                if (comma == std::string::npos) break;
+                at = comma + 1;
+            }
+        }
         else if (a == "--data") o->data_dir = v;
         else if (!number) return false;
         else if (a == "--items") o->items = int(n);
@@ -251,6 +268,17 @@ int main(int argc, char** argv) {
         for (auto& b : g.get_bun_resource_list()) b->seen = true;
         g.finish_pending_saves();
         g.save_bun_data();
+        for (int id : o.give) {
+            Globals::ItemPtr record = g.get_item_resource(id);
+            if (!record || !g.inventory || !g.inventory->insert_item(record)) {
+                std::fprintf(stderr, "make_save: cannot put %d into the inventory\n", id);
+                return 1;
+            }
+        }
+        if (!o.give.empty() && !g.save_inventory()) {
+            std::fprintf(stderr, "make_save: the inventory was not written\n");
+            return 1;
+        }
         g.save_timestamp_now();
         std::printf("make_save: %s: %d structures, %d items, %d plants placed, %d buns seated\n", o.out.c_str(),
                     per_kind[0], per_kind[1], per_kind[2], seated);

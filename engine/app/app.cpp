@@ -515,6 +515,14 @@ void App::run_script_step() {
             }
             manual_clock_->advance(num(0));
             log_info("Script: the clock moved " + s.args[0] + " s forward");
+        } else if (s.verb == "act") {
+            auto it = actions_.find(s.args[0]);
+            std::string err = "unknown action " + s.args[0];
+            if (it == actions_.end() || !it->second(std::vector<std::string>(s.args.begin() + 1, s.args.end()), &err)) {
+                log_error("Script: line " + std::to_string(s.line) + ": " + err);
+                script_failed_ = true;
+            }
+            continue;
         } else if (s.verb == "log") {
             std::string text;
             for (auto& a : s.args) text += (text.empty() ? "" : " ") + a;

@@ -77,6 +77,7 @@ public:
     bool audio_is_dummy() const { return audio_dummy_; }
 
     ScriptConditions& conditions() { return conditions_; }
+    ScriptActions& actions() { return actions_; }
     bool load_script(const std::string& text, std::string* error);
     bool script_failed() const { return script_failed_; }
     bool script_done() const { return script_index_ >= script_.size(); }
@@ -124,6 +125,7 @@ private:
     std::string pending_screenshot_;
     bool script_failed_ = false;
     ScriptConditions conditions_;
+    ScriptActions actions_;
     std::uint64_t frames_run_ = 0;
     double game_time_ = 0;
 

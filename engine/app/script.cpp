@@ -14,7 +14,7 @@ bool parse_script(const std::string& text, std::vector<ScriptStep>* out, std::st
         {"wait_until", {1, 2}}, {"screenshot", {1, 1}}, {"close", {0, 0}},      {"focus_out", {0, 0}},
         {"focus_in", {0, 0}},   {"resize", {2, 2}},    {"log", {0, 100}},       {"quit", {0, 1}},
         {"tap_node", {1, 1}},   {"drag_node", {5, 6}},  {"key_down", {1, 1}},    {"key_up", {1, 1}},
-        {"wheel", {3, 3}},      {"clock_forward", {1, 1}}, {"press_node", {1, 3}},
+        {"wheel", {3, 3}},      {"clock_forward", {1, 1}}, {"press_node", {1, 3}}, {"act", {1, 20}},
         {"measure_begin", {1, 1}}, {"measure_end", {1, 1}}, {"frame_rate", {1, 1}}, {"mark", {1, 1}},
     };
     std::istringstream in(text);

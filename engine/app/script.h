@@ -16,6 +16,7 @@
 //                                                      printed as "measure NAME: ..." on stdout)
 //   frame_rate FPS                                    (at most FPS frames a second of wall time; 0: no cap)
 //   mark NAME                                         (prints "mark NAME: ms=.." since the start)
+//   act NAME [ARGS...]                                (an action the game registered)
 // Lines starting with '#' and empty lines are skipped.
 
 #include <functional>
@@ -37,5 +38,7 @@ bool parse_script(const std::string& text, std::vector<ScriptStep>* out, std::st
 
 // Named conditions scripts can wait for ("load_finished", "ui_idle", ...).
 using ScriptConditions = std::map<std::string, std::function<bool()>>;
+// Named actions scripts can run ("act NAME ARGS..."): false, with *error set, fails the script.
+using ScriptActions = std::map<std::string, std::function<bool(const std::vector<std::string>&, std::string*)>>;
 
 }  // namespace eng

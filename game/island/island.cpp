@@ -7,6 +7,7 @@
 #include "engine/core/log.h"
 #include "engine/scene/scene_tree.h"
 #include "game/buns/bun.h"
+#include "game/buns/npcs/npc_mako.h"
 #include "game/catalog/item_resource.h"
 #include "game/interactables/item.h"
 #include "game/interactables/ocean.h"
@@ -64,6 +65,7 @@ Island::Island() : Loadable("Island"), data_(island_data()) {
     RIGHT_BOUNDARY = data_.bounds.right;
     TOP_BOUNDARY = data_.bounds.top;
     BOTTOM_BOUNDARY = data_.bounds.bottom;
+    make_mako = []() -> eng::Node2D* { return new NPC_Mako(); };
     ground = add<IslandGround>(data_);
     tiles = add<Tile_Map>(data_.cell_size);
     tiles->set_painted_cells(data_.painted_cells);
@@ -129,7 +131,7 @@ Prop* Island::make_object(const std::shared_ptr<Item_Resource>& record) const {
     if (!record) return nullptr;
     Prop* p = nullptr;
     if (record->is_structure())
-        p = new Structure(record->name);
+        p = Structure::make(*record);
     else if (record->id == OCEAN_ID)
         p = new Ocean(record->name);
     else if (record->id == Ocean_Interactable::MOON_JELLYFISH_ID)
@@ -170,7 +172,8 @@ eng::Task Island::load_on_main_loop(LoadingScreen* caller) {
         if (caller) eng::call_deferred(caller, [caller]() { caller->island_load_finished(); });
     };
     if (g && g->tutorial_mode()) {
-        eng::log_info("Island: the tutorial shopkeeper comes with the tutorial's own steps");
+        // The camera stays free: the tutorial's own steps are not in the game yet to let it go.
+        co_await add_tutorial_dango(false);
         co_await add_tutorial_plants();
         set_load_stage(SAVE_BUNS_LOADED);
         finish();
@@ -229,6 +232,7 @@ eng::Task Island::load_on_main_loop(LoadingScreen* caller) {
     // SAVE_BUNS_LOADED when the last of them sits.
     const int seated = save ? buns_->restore_saved_buns(*save, [this](int i) { return object_for_saved_index(i); }) : 0;
     set_load_stage(SAVE_LOADED);
+    put_npcs_after_load();
     if (seated == 0) set_load_stage(SAVE_BUNS_LOADED);
     finish();
     start_sequence();
@@ -381,6 +385,7 @@ void Island::connect_interactable_island_signals(Prop* object) {
         i->free_spots_changed.connect(this, &Island::_on_free_spots_changed);
         i->interactable_remove_occupancy_spots.connect(this, &Island::_on_interactable_remove_occupancy_spots);
     }
+    if (auto* s = dynamic_cast<Structure*>(object)) connect_structure_signals(s);
     object->remove_item_from_island.connect(this, &Island::remove_item_from_island);
     object->drag_item_start.connect(this, &Island::_on_drag_item_start);
     // A new object from the inventory came with its release connected already.
@@ -441,6 +446,7 @@ bool Island::spawn_mako() {
     if (tiles->drag_and_snap_random(seller, island_origin, max_x, max_y, 200)) {
         seller->show();
         if (auto* p = dynamic_cast<Prop*>(seller)) p->animate_appear();
+        if (auto* m = dynamic_cast<NPC_Mako*>(seller)) m->animate_appear();
         return true;
     }
     tiles->remove_from_tilemap(seller);

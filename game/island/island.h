@@ -30,6 +30,7 @@ class IslandBuns;
 class Bun;
 class IslandPlacement;
 class IslandShores;
+class Structure;
 
 class Island : public Loadable {
 public:
@@ -123,6 +124,17 @@ public:
     bool spawn_mako();
     std::function<eng::Node2D*()> make_mako;
     eng::Node2D* mako() const { return mako_.get(); }
+    // --- structures and characters (game/island/island_structures.cpp) -----------------------
+    // A structure's placement or move was cancelled: back where it was, or to the inventory.
+    eng::Task restore_structure_saved_position(Structure* structure, bool remove_from_island);
+    // A dropped structure asks for its spot to be confirmed (its move menu; at once while the
+    // game has no floating menus).
+    void on_structure_dropped(Structure* structure);
+    // The tutorial's shopkeeper at the world's origin (kept in Globals.tutorial_dango).
+    eng::Task add_tutorial_dango(bool box_mode = false);
+    // One unit of the record leaves the inventory and its new object stands at `world`, as the
+    // inventory's drag-out will do; false (nothing changed) when it is not owned or does not fit.
+    bool place_from_inventory(int item_id, eng::Vec2 world);
 
     // A new world object for a catalogue record (a structure, an item or a plant), not yet
     // on the island.
@@ -160,6 +172,8 @@ private:
     void watch_full_tip_jar();
     void watch_drag_out();
     void _on_game_focus_in_tips();
+    void connect_structure_signals(Structure* structure);
+    eng::Task put_npcs_after_load();
 
     const IslandData& data_;
     std::unique_ptr<IslandBuns> buns_;

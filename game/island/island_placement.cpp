@@ -92,6 +92,7 @@ bool IslandPlacement::add_item_to_island(Prop* item, eng::Vec2 pos, std::optiona
         item->saved_position = item->global_position();
         item->saved_orientation = item->scale().x;
     }
+    if (auto* s = dynamic_cast<Structure*>(item)) s->animate_smoke();
     island_.connect_interactable_island_signals(item);
     check_rejuvenation();
     return true;
@@ -183,20 +184,12 @@ eng::Task IslandPlacement::_on_drag_item_release() {
         if (island_.add_item_to_island(item, drop)) {
             UI* u = ui();
             auto* s = dynamic_cast<Structure*>(item);
-            if (s && !(u && u->make_construction_move_menu)) {
-                // No move menu to confirm it: the move ends where it was dropped.
-                s->move_in_progress = false;
-                if (g) g->move_structure_in_progress = false;
-                s->saved_position = s->global_position();
-                s->saved_orientation = s->scale().x;
-                if (s->is_structure_ready()) _on_structure_add_occupancy_spots(s);
-                s->deselect_prop();
-            } else if (u) {
-                if (s)
-                    u->_on_open_construction_move_menu(item);
-                else
-                    u->_on_open_prop_menu(item);
-            }
+            // A structure asks for its spot to be confirmed (at once without a move menu) and
+            // is built there; its seats count once it stands.
+            if (s)
+                island_.on_structure_dropped(s);
+            else if (u)
+                u->_on_open_prop_menu(item);
             item->play_drop_sound();
         } else {
             eng::log_error("Island: the drop of " + item->prop_name + " found no place after all; it goes back");

@@ -118,7 +118,8 @@ TEST(IslandSaves, AnUnconfirmedStructureGoesBackAndBunsKeepTheirObject) {
 TEST(IslandSaves, TheHatSellerStandsOnAFreeSpotOrNowhere) {
     IslandGame t;
     Island& island = t.island();
-    EXPECT_FALSE(island.spawn_mako());  // nothing makes a seller yet
+    island.make_mako = nullptr;
+    EXPECT_FALSE(island.spawn_mako());  // nothing makes a seller
     island.make_mako = [&t]() -> eng::Node2D* { return t.island().make_object(t.g().ItemResourceList.at(1)); };
     ASSERT_TRUE(island.spawn_mako());
     eng::Node2D* seller = island.mako();

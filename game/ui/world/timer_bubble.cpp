@@ -39,7 +39,8 @@ std::string TimerBubble::format_time_left(long long s) {
 void TimerBubble::tick() {
     if (construction_finish_time) target_time = double(static_cast<long long>(construction_finish_time()));
     Globals* g = Globals::get();
-    double now = g ? g->clock().unix_time() : 0;
+    // Whole seconds on both sides: a bubble opened 3 s before the finish shows 3s first.
+    double now = g ? double(g->clock().unix_seconds()) : 0;
     seconds_left = static_cast<long long>(target_time - now);
     text_ = format_time_left(seconds_left);
     if (seconds_left <= 0) {
@@ -53,6 +54,13 @@ void TimerBubble::_ready() {
     if (started_) return;
     started_ = true;
     set_scale({0, 0});
+    start_when_loaded();
+}
+
+Task TimerBubble::start_when_loaded() {
+    // The bubble pops in once the player's records are in (a construction resumed at start).
+    Globals* g = Globals::get();
+    if (g && !g->is_load_stage_finished(Globals::INVENTORY)) co_await StageAwaiter{*g, Globals::INVENTORY};
     tween_->interpolate_property(this, &Control::set_scale, Vec2{0, 0}, Vec2{1.3f, 1.3f}, 0.1, Trans::BACK, Ease::OUT);
     tween_->interpolate_property(this, &Control::set_scale, Vec2{1.3f, 1.3f}, Vec2{1, 1}, 0.1, Trans::BACK, Ease::OUT,
                                  0.1);
@@ -60,6 +68,7 @@ void TimerBubble::_ready() {
     tween_->start();
     tick();
     if (seconds_left > 0) tick_->start();
+    pop_in_done_ = true;
 }
 
 Task TimerBubble::bounce_out() {

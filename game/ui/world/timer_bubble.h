@@ -41,9 +41,14 @@ public:
 protected:
     void _ready() override;
 
+    // The bubble has popped in and ticks (it waits for the player's records first).
+    bool started() const { return pop_in_done_; }
+
 private:
+    eng::Task start_when_loaded();
     eng::Timer* tick_ = nullptr;
     eng::Tween* tween_ = nullptr;
     std::string text_;
     bool started_ = false;
+    bool pop_in_done_ = false;
 };
