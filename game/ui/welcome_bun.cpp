@@ -2,7 +2,9 @@
 
 #include "engine/i18n/translation.h"
 #include "engine/render/painter.h"
+#include "engine/core/log.h"
 #include "game/state/globals.h"
+#include "game/ui/world/follow_element.h"
 #include "game/ui/hud/hud_art.h"
 #include "game/ui/theme.h"
 
@@ -23,6 +25,9 @@ WelcomeBun::WelcomeBun() : Control("WelcomeBun") {
 
 void WelcomeBun::set_bun(Bun* b) {
     bun = Handle<Bun>(b);
+    bun_name_ = b ? b->name() : std::string();
+    set_process(true);
+    show();
     Globals* g = Globals::get();
     std::string name = (g && b) ? g->get_bun_name(b->id) : std::string();
     label_->set_text(tr_name("WELCOME_BUN", name));
@@ -31,7 +36,28 @@ void WelcomeBun::set_bun(Bun* b) {
     set_pivot_offset(size() * 0.5f);
 }
 
-void WelcomeBun::place_under(Vec2 p) { set_position(p + Vec2{-size().x * 0.5f, 24}); }
+Vec2 WelcomeBun::spot_under(Vec2 p) { return p + Vec2{0, 24}; }
+
+void WelcomeBun::place_under(Vec2 p) { set_position(spot_under(p) - Vec2{size().x * 0.5f, 0}); }
+
+void WelcomeBun::_process(double dt) {
+    Control::_process(dt);
+    if (!is_visible() || !is_inside_tree() || bun_name_.empty()) return;
+    Bun* b = bun.get();
+    const char* gone = !b                            ? "Welcome Bun: bun disappeared"
+                       : b->is_queued_for_deletion() ? "Welcome Bun: bun is not valid anymore"
+                       : !b->in_world                ? "Welcome Bun: bun is despawning"
+                                                     : nullptr;
+    if (gone) {
+        eng::log_info(std::string(gone) + " " + bun_name_);
+        hide();
+        bun_name_.clear();
+        return;
+    }
+    // Follows the bun as the camera moves: the camera's own glide weight per second.
+    Vec2 target = spot_under(FollowElement::canvas_position_of(b)) - Vec2{size().x * 0.5f, 0};
+    set_position(position() + (target - position()) * std::min(1.0f, float(PAN_SPEED * dt)));
+}
 
 Vec2 WelcomeBun::_get_minimum_size() const {
     Vec2 m = label_->combined_minimum_size();

@@ -14,13 +14,7 @@
 
 namespace {
 
-int run_make_save(const std::string& out, const std::string& args) {
-    std::string cmd = "'" + std::string(POME_MAKE_SAVE_EXE) + "' --out '" + out + "' " + args + " > '" + out +
-                      "make_save.log' 2>&1";
-    eng::make_dirs(out);
-    int status = std::system(cmd.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
+using test_support::run_make_save;
 
 // Share of pixels that differ between two pictures of the same size.
 double difference(const eng::Image& a, const eng::Image& b) {

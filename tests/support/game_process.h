@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 
 #include "engine/io/files.h"
+#include "engine/platform/os.h"
 
 namespace test_support {
 
@@ -29,6 +30,15 @@ inline GameRun run_game_script(const std::string& dir, const std::string& script
     r.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     r.log = eng::read_file(log_path).value_or("");
     return r;
+}
+
+// Runs the save maker into `out` (ending with '/') with extra arguments; its exit status.
+inline int run_make_save(const std::string& out, const std::string& args) {
+    std::string cmd = "'" + std::string(POME_MAKE_SAVE_EXE) + "' --out '" + out + "' " + args + " > '" + out +
+                      "make_save.log' 2>&1";
+    eng::make_dirs(out);
+    int status = std::system(cmd.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 }  // namespace test_support

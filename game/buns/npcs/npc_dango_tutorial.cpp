@@ -54,6 +54,10 @@ eng::Task NPC_DangoTutorial::set_up() {
     if (ui) open_shop_menu.connect([]() {
         if (UI* u = UI::get()) u->_on_open_shop_menu();
     }, this);
+    // The hand belongs to the tutorial: it goes when the tutorial is over.
+    g->tutorial_completed.connect([this]() {
+        if (hand_shown_) close_hand();
+    }, this);
     if (g->inventory)
         g->inventory->inventory_changed.connect([this](Item_Resource::Type, int, std::shared_ptr<Item_Resource>) {
             on_inventory_changed();

@@ -26,7 +26,7 @@ using eng::Vec2;
 namespace {
 
 // The builder is drawn a little larger than a visiting bun: it stands beside a whole building.
-constexpr float BUILDER_SCALE = 1.2f;
+constexpr float BUILDER_SCALE = 1.3f;
 constexpr int FRAME_PIXELS = 128;
 // Hammer angles in degrees: raised, and down on the plank.
 constexpr float RAISED = -62, STRUCK = 28;
@@ -103,26 +103,30 @@ void BuilderTools::_draw(eng::Painter& p) {
     // The hard hat, in the head's own units (head centre (0, -0.1), about 0.44 wide).
     p.set_transform(base * sprite->head_transform());
     const Color hat = Color::rgb8(255, 196, 58), hat_dark = Color::rgb8(226, 158, 36);
-    p.ellipse({0, -0.33f}, {0.25f, 0.05f}, hat_dark);
-    p.polygon({{-0.2f, -0.33f}, {-0.17f, -0.44f}, {-0.08f, -0.5f}, {0.08f, -0.5f}, {0.17f, -0.44f}, {0.2f, -0.33f}},
+    // Small and low on the head, so the ears stand up out of it.
+    p.ellipse({0, -0.285f}, {0.21f, 0.04f}, hat_dark);
+    p.polygon({{-0.165f, -0.29f}, {-0.14f, -0.37f}, {-0.07f, -0.415f}, {0.07f, -0.415f}, {0.14f, -0.37f},
+               {0.165f, -0.29f}},
               hat);
-    p.rect(eng::Rect2(-0.03f, -0.5f, 0.06f, 0.17f), hat_dark);
-    p.ellipse({-0.09f, -0.44f}, {0.035f, 0.02f}, Color(1, 1, 1, 0.55f));
+    p.rect(eng::Rect2(-0.025f, -0.415f, 0.05f, 0.125f), hat_dark);
+    p.ellipse({-0.08f, -0.37f}, {0.03f, 0.017f}, Color(1, 1, 1, 0.55f));
     p.set_transform(base);
 
     // The plank the hammer comes down on, and the hammer in the bun's paw.
-    const Vec2 plank{-0.52f * s, -0.03f * s};
-    p.rounded_rect(eng::Rect2(plank.x - 0.16f * s, plank.y - 0.035f * s, 0.3f * s, 0.05f * s), 0.01f * s,
+    const Vec2 plank{-0.62f * s, -0.03f * s};
+    p.rounded_rect(eng::Rect2(plank.x - 0.2f * s, plank.y - 0.04f * s, 0.36f * s, 0.06f * s), 0.012f * s,
                    Color::rgb8(204, 146, 88));
-    const Vec2 pivot{-0.2f * s, -0.28f * s};
-    const float a = eng::deg_to_rad(180 + owner_->hammer_angle());
+    p.rect(eng::Rect2(plank.x - 0.2f * s, plank.y + 0.005f * s, 0.36f * s, 0.015f * s), Color::rgb8(170, 112, 62));
+    // Angles turn the hammer up (negative) and down (positive) from level, on the bun's left.
+    const Vec2 pivot{-0.2f * s, -0.3f * s};
+    const float a = eng::deg_to_rad(180 - owner_->hammer_angle());
     const Vec2 dir{std::cos(a), std::sin(a)};
-    const Vec2 across{-dir.y, dir.x};
-    const Vec2 head = pivot + dir * (0.36f * s);
-    p.line(pivot - dir * (0.04f * s), head, Color::rgb8(150, 98, 56), 0.05f * s);
-    const Vec2 h0 = head + across * (0.09f * s), h1 = head - across * (0.06f * s);
-    p.line(h0, h1, Color::rgb8(120, 126, 140), 0.1f * s);
-    p.line(h0, h0 + across * (0.01f * s), Color::rgb8(160, 166, 180), 0.1f * s);
+    const Vec2 across{dir.y, -dir.x};
+    const Vec2 head = pivot + dir * (0.48f * s);
+    p.line(pivot - dir * (0.05f * s), head, Color::rgb8(122, 78, 42), 0.06f * s);
+    const Vec2 h0 = head + across * (0.11f * s), h1 = head - across * (0.08f * s);
+    p.line(h0, h1, Color::rgb8(96, 102, 118), 0.13f * s);
+    p.line(h0 + dir * (0.03f * s), h1 + dir * (0.03f * s), Color::rgb8(150, 158, 176), 0.04f * s);
     // A little flash where it hits.
     const double t = owner_->work_time();
     if (owner_->is_working()) {
