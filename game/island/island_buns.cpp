@@ -7,6 +7,7 @@
 #include "engine/core/log.h"
 #include "engine/scene/scene_tree.h"
 #include "game/buns/bun.h"
+#include "game/buns/npcs/maron.h"
 #include "game/buns/bun_poses.h"
 #include "game/catalog/bun_resource.h"
 #include "game/catalog/item_resource.h"
@@ -316,7 +317,8 @@ bool IslandBuns::seat_bun(Arrival& a) {
     if (!ip || !ip->parent_interactable || !a.record) return false;
     // The seat must still be this bun's (an object removed or dragged meanwhile frees it).
     if (ip->is_occupied() && !ip->is_linked_to(a.record->id)) return false;
-    auto* bun = new Bun(a.record->name);
+    // The builder bun is a bun of its own kind: it goes off to work during a construction.
+    Bun* bun = a.record->id == Bun::MARON_ID ? new Maron(a.record->name) : new Bun(a.record->name);
     bun->set_resource(a.record);
     bun->set_spritesheet_anim_maps(std::move(a.sheets));
     bun->pose_stagger = a.pose_stagger;

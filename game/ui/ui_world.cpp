@@ -165,7 +165,7 @@ Task UI::welcome_bun(Bun* bun_in) {
     if (!caption) co_return;
     if (!switch_captive_UI(caption, false, false, false)) co_return;
     caption->set_bun(bun.get());
-    caption->place_under(FollowElement::canvas_position_of(bun.get()));
+    caption->place_under(FollowElement::canvas_position_of(bun->get_bottom_anchor()));
     co_await enable_UI_element(caption);
     std::optional<float> zoom;
     if (camera_hooks.min_zoom) zoom = camera_hooks.min_zoom();

@@ -25,7 +25,7 @@ WelcomeBun::WelcomeBun() : Control("WelcomeBun") {
 
 void WelcomeBun::set_bun(Bun* b) {
     bun = Handle<Bun>(b);
-    bun_name_ = b ? b->name() : std::string();
+    bun_name_ = b ? (b->bun_name.empty() ? b->name() : b->bun_name) : std::string();
     set_process(true);
     show();
     Globals* g = Globals::get();
@@ -36,9 +36,9 @@ void WelcomeBun::set_bun(Bun* b) {
     set_pivot_offset(size() * 0.5f);
 }
 
-Vec2 WelcomeBun::spot_under(Vec2 p) { return p + Vec2{0, 24}; }
+Vec2 WelcomeBun::spot_under(Vec2 p) { return p + Vec2{0, 10}; }
 
-void WelcomeBun::place_under(Vec2 p) { set_position(spot_under(p) - Vec2{size().x * 0.5f, 0}); }
+void WelcomeBun::place_under(Vec2 p) { set_position(spot_under(p) - size() * 0.5f); }
 
 void WelcomeBun::_process(double dt) {
     Control::_process(dt);
@@ -54,8 +54,9 @@ void WelcomeBun::_process(double dt) {
         bun_name_.clear();
         return;
     }
-    // Follows the bun as the camera moves: the camera's own glide weight per second.
-    Vec2 target = spot_under(FollowElement::canvas_position_of(b)) - Vec2{size().x * 0.5f, 0};
+    // Follows the bun as the camera moves (the camera's own glide weight per second), centred
+    // just under the bun's feet.
+    Vec2 target = spot_under(FollowElement::canvas_position_of(b->get_bottom_anchor())) - size() * 0.5f;
     set_position(position() + (target - position()) * std::min(1.0f, float(PAN_SPEED * dt)));
 }
 

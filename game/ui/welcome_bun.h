@@ -21,10 +21,10 @@ public:
     eng::Handle<Bun> bun;
     void set_bun(Bun* b);
     const std::string& text() const { return label_->text(); }
-    // Centred under the given screen point.
+    // Centred just under the given screen point (the bun's bottom anchor).
     void place_under(eng::Vec2 screen_point);
-    // Where it settles: centred just under the bun's feet on the screen.
-    static eng::Vec2 spot_under(eng::Vec2 bun_screen_point);
+    // Where its centre settles for a bottom anchor at that screen point.
+    static eng::Vec2 spot_under(eng::Vec2 bottom_anchor_screen_point);
 
     void _draw(eng::Painter& p) override;
 
