@@ -172,8 +172,9 @@ eng::Task Island::load_on_main_loop(LoadingScreen* caller) {
         if (caller) eng::call_deferred(caller, [caller]() { caller->island_load_finished(); });
     };
     if (g && g->tutorial_mode()) {
-        // The camera stays free: the tutorial's own steps are not in the game yet to let it go.
-        co_await add_tutorial_dango(false);
+        // The tutorial ends at once while it has no steps: its shopkeeper (add_tutorial_dango)
+        // would stay with the tutorial's stock for the whole first session.
+        eng::log_info("Island: the tutorial shopkeeper comes with the tutorial's own steps");
         co_await add_tutorial_plants();
         set_load_stage(SAVE_BUNS_LOADED);
         finish();

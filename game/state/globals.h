@@ -342,8 +342,6 @@ public:
     // The tutorial shopkeeper while it stands on the island (set by the island).
     eng::Handle<eng::Node> tutorial_dango;
     eng::Node* canvas_preview = nullptr;
-    // The tutorial's shopkeeper while it stands on the island.
-    eng::Handle<eng::Node> tutorial_dango;
 
     // ==== focus, back and quit (game/state/globals_focus.cpp) ====
     // The loading screen has started its fade-out.
