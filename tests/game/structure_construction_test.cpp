@@ -112,6 +112,8 @@ TEST(Construction, EndsAtTheFirstFrameOfTheStartSecondPlusThreeAndOnlyThenCounts
     EXPECT_FALSE(s->is_structure_ready());
     const int base_max = island.max_occupancy, base_free = island.free_spots;
     t.seconds(1.2);  // the drop's puff
+    // A quarter into a second, whatever the loading took: the build then ends 2.75 s later.
+    t.game->clock().set_unix_time(std::floor(t.game->clock().unix_time()) + 1.25);
     s->_on_ConstructionMoveMenu_Confirm_pressed();
     const std::int64_t start = t.now();
     const double confirmed_at = t.game->clock().unix_time();
@@ -140,8 +142,9 @@ TEST(Construction, EndsAtTheFirstFrameOfTheStartSecondPlusThreeAndOnlyThenCounts
     EXPECT_EQ(began_end_at, start + 3);
     EXPECT_LT(last_before, start + 3);
     const double elapsed = t.game->clock().unix_time() - confirmed_at;
-    EXPECT_GT(elapsed, 2.0);
-    EXPECT_LT(elapsed, 3.7);  // three seconds at most, and the builder's leaving
+    // 2.75 s to the finish second, then the builder's leaving (0.3 s) and the last puff (0.8 s).
+    EXPECT_GT(elapsed, 2.75 + 1.0);
+    EXPECT_LT(elapsed, 2.75 + 1.2);
     // Built: the island counts its seats, the site and the builder are gone.
     EXPECT_TRUE(s->is_structure_ready());
     EXPECT_EQ(island.max_occupancy, base_max + s->max_occupancy);

@@ -1,20 +1,24 @@
 // The characters around structures: the hat seller's hat from the hat stock (or the blue cap)
 // and its place on the grid, petting shopkeepers and the builder, the shop's shopkeeper who
 // hides while the shop is built, the tutorial shopkeeper's hand and leaving, and the welcome
-// caption that hides when its bun goes.
+// caption that hides when its bun goes; the visiting builder bun who goes off to work during a
+// construction and drops its pending request.
 #include <gtest/gtest.h>
 
 #include "engine/platform/rng.h"
 #include "game/buns/bun_sprite.h"
+#include "game/buns/npcs/maron.h"
 #include "game/buns/npcs/npc_dango.h"
 #include "game/buns/npcs/npc_dango_tutorial.h"
 #include "game/buns/npcs/npc_mako.h"
 #include "game/buns/npcs/npc_maron.h"
 #include "game/interactables/dango_shop.h"
+#include "game/interactables/interaction_point.h"
 #include "game/interactables/shop_keeper.h"
 #include "game/state/inventory_resource.h"
 #include "game/state/shop_stock.h"
 #include "game/state/tutorial.h"
+#include "game/ui/hud/notifs.h"
 #include "game/ui/ui.h"
 #include "game/ui/welcome_bun.h"
 #include "game/ui/world/shop_keeper_bubble.h"
@@ -220,4 +224,49 @@ TEST(WelcomeCaption, HidesAtOnceWhenItsBunLeaves) {
     eng::Node::free_now(other);
     t.game->frame();
     EXPECT_FALSE(caption->is_visible());
+}
+
+TEST(BuilderBun, GoesToWorkDuringABuildAndComesBackWithoutItsPendingRequest) {
+    NpcGame t;
+    Structure* home = t.built(41, {240, 240});
+    ASSERT_TRUE(home);
+    ASSERT_FALSE(home->interaction_points.empty());
+    Interaction_Point* seat = home->interaction_points[0];
+    auto* maron = new Maron();
+    maron->set_resource(t.g().get_bun_resource(Bun::MARON_ID));
+    maron->spawn(seat, seat->get_animation_id(), false);
+    t.seconds(1.0);
+    ASSERT_EQ(t.island().get_bun_on_island(Bun::MARON_ID), maron);
+    ASSERT_TRUE(maron->is_visible());
+    // A game request is waiting when the next construction starts.
+    ASSERT_EQ(t.ui()->open_game_request(maron, Game::PET), UI::OK);
+    maron->game_type = Game::PET;
+    t.game->frame();
+    ASSERT_TRUE(t.ui()->notifs()->notifs_have_bun(maron));
+    eng::Handle<eng::Node> bubble(maron->game_bubble.get());
+    ASSERT_TRUE(bubble);
+
+    Structure* other = t.place<Structure>(t.g().get_item_resource(41), {-240, 240});
+    ASSERT_TRUE(other);
+    t.seconds(1.2);
+    other->_on_ConstructionMoveMenu_Confirm_pressed();
+    t.game->frame();
+    EXPECT_TRUE(maron->at_work());
+    EXPECT_FALSE(maron->is_visible());
+    EXPECT_EQ(maron->game_type, Game::NONE);
+    EXPECT_FALSE(maron->game_bubble);
+    EXPECT_FALSE(t.ui()->notifs()->notifs_have_bun(maron));
+    t.game->frame();
+    EXPECT_FALSE(bubble);
+    // Still on the island and on its seat while away.
+    EXPECT_EQ(t.island().get_bun_on_island(Bun::MARON_ID), maron);
+    EXPECT_TRUE(seat->is_linked_to(Bun::MARON_ID));
+
+    for (int i = 0; i < 600 && other->under_construction; ++i) t.game->frame();
+    ASSERT_FALSE(other->under_construction);
+    EXPECT_FALSE(maron->at_work());
+    EXPECT_TRUE(maron->is_visible());
+    EXPECT_EQ(maron->interaction_point.get(), seat);
+    EXPECT_EQ(maron->game_type, Game::NONE);
+    EXPECT_FALSE(t.ui()->notifs()->notifs_have_bun(maron));
 }
