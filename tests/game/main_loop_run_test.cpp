@@ -1,7 +1,7 @@
 // The real program on a fresh first start, headless with a fixed seed and clock, through the
 // game's main loop (tests/scripts/main_loop.txt): a purchase, the inventory, the thing carried
-// onto the island, buns sitting on it, their tips collected from the jar; the next start finds
-// the tips in the purse and the thing on the island.
+// onto the island and confirmed, buns sitting on it, their tips collected from the jar; the
+// next start finds the tips in the purse and the thing on the island.
 
 #include <gtest/gtest.h>
 
@@ -42,7 +42,7 @@ TEST(ScriptedRun, BuyPlaceBunsSitTipsCollectedAndKeptAfterARestart) {
     auto run = test_support::run_game_script(dir.path(), "main_loop.txt");
     ASSERT_EQ(run.exit_code, 0) << run.log;
     for (const char* shot : {"loop_1_island.png", "loop_2_bought.png", "loop_3_inventory.png", "loop_4_carried.png",
-                             "loop_5_placed.png", "loop_6_buns.png", "loop_7_later.png", "loop_8_tips.png",
+                             "loop_5_placed.png", "loop_5_confirmed.png", "loop_6_buns.png", "loop_7_later.png", "loop_8_tips.png",
                              "loop_9_collected.png"}) {
         eng::Image img = eng::Image::load_png(dir.path() + shot);
         EXPECT_EQ(img.width(), 1280) << shot;
