@@ -46,6 +46,8 @@ struct Options {
     std::string write_textures;
     bool split = false;
     bool quiet = true;
+    double step = 0;           // game time a frame; 0: the wall time since the last frame
+    bool full_redraw = false;  // draw every frame whole, even where it did not change
 };
 
 const char* USAGE =
@@ -61,6 +63,9 @@ const char* USAGE =
     "  --textures DIR               folder of tree/rock/house/flower/bun.png\n"
     "  --write-textures DIR         write the five pictures to DIR and exit\n"
     "  --split                      also print where frames and start-up go, and the copy cache\n"
+    "  --step S                     S seconds of game time a frame (buns move as at 1/S frames a\n"
+    "                               second); default: the wall time since the last frame\n"
+    "  --full-redraw                draw every frame whole (no redraw of only what changed)\n"
     "  --log                        keep the engine's log lines on stdout\n";
 
 bool parse(int argc, char** argv, Options* o) {
@@ -69,6 +74,7 @@ bool parse(int argc, char** argv, Options* o) {
         auto next = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
         const char* v = nullptr;
         if (a == "--split") o->split = true;
+        else if (a == "--full-redraw") o->full_redraw = true;
         else if (a == "--log") o->quiet = false;
         else if (a == "--help" || a == "-h") return false;
         else if (!(v = next())) return false;
@@ -80,6 +86,7 @@ bool parse(int argc, char** argv, Options* o) {
         else if (a == "--warmup") o->warmup = std::max(0, std::atoi(v));
         else if (a == "--frames") o->frames = std::max(1, std::atoi(v));
         else if (a == "--seconds") o->seconds = std::atof(v);
+        else if (a == "--step") o->step = std::max(0.0, std::atof(v));
         else if (a == "--screenshot") o->screenshot = v;
         else if (a == "--textures") o->texture_dir = v;
         else if (a == "--write-textures") o->write_textures = v;
@@ -185,6 +192,7 @@ int main(int argc, char** argv) {
         }
 
         eng::SceneTree tree;
+        tree.set_partial_redraw(!opt.full_redraw);
         tree.set_base_size({float(bench::SCENE_WIDTH), float(bench::SCENE_HEIGHT)});
         eng::Vec2 out = renderer.output_size();
         tree.set_window_size(out.x > 0 ? out : tree.base_size());
@@ -209,7 +217,9 @@ int main(int argc, char** argv) {
             while (SDL_PollEvent(&ev))
                 if (ev.type == SDL_QUIT) running = false;
             frame_start = Clock::now();
-            const double dt = drawn_frames ? std::chrono::duration<double>(frame_start - last_step).count() : 0.0;
+            const double dt = !drawn_frames ? 0.0
+                              : opt.step > 0 ? opt.step
+                                             : std::chrono::duration<double>(frame_start - last_step).count();
             last_step = frame_start;
             if (drawn_frames > opt.warmup) measured_frame(tree, dt, painter);
             else tree.iterate(dt, &painter);

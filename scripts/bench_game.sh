@@ -92,7 +92,8 @@ game_line() {  # $1 config, $2 log, $3 time file
   echo "game $1: startup_ms=$(field ms "$mark") frames=$(field frames "$minute") mean=$(field mean "$minute")" \
        "p50=$(field p50 "$minute") p95=$(field p95 "$minute") p99=$(field p99 "$minute") max=$(field max "$minute")" \
        "pan_mean=$(field mean "$pan") pan_p99=$(field p99 "$pan") peak_rss_mb=$rss cpu_s=$cpu" \
-       "idle_frames=$(field frames "$idle") idle_cpu_s=$(field cpu_s "$idle") idle_cpu_pct=$(field cpu_pct "$idle")"
+       "idle_frames=$(field frames "$idle") idle_cpu_s=$(field cpu_s "$idle") idle_cpu_pct=$(field cpu_pct "$idle")" \
+       "idle_drawn_pct=$(field drawn_pct "$idle")"
 }
 
 for cfg in "${configs[@]}"; do

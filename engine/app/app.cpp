@@ -5,6 +5,7 @@
 #include <SDL_mixer.h>
 #include <SDL_ttf.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -236,6 +237,9 @@ bool App::init(std::string* error) {
 
     InputMap::get().load_defaults();
     tree_ = std::make_unique<SceneTree>();
+    // POME_FULL_REDRAW=1 draws every frame whole (to compare pictures and costs).
+    if (const char* full = std::getenv("POME_FULL_REDRAW"); full && *full && *full != '0')
+        tree_->set_partial_redraw(false);
     tree_->set_base_size({float(options_.width), float(options_.height)});
     Vec2 out = renderer_.output_size();
     tree_->set_window_size(out.x > 0 ? out : Vec2{float(options_.width), float(options_.height)});
@@ -311,6 +315,8 @@ void App::handle_sdl_event(const SDL_Event& ev) {
             else if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
                 InputMap::get().release_all();
                 tree_->notify_all(NOTIFICATION_WM_FOCUS_OUT);
+            } else if (ev.window.event == SDL_WINDOWEVENT_EXPOSED) {
+                tree_->redraw_all_next();  // what the window showed may be gone
             } else if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
                 tree_->set_window_size(renderer_.output_size());
             }
@@ -597,7 +603,13 @@ void App::step_frame() {
     game_time_ += dt;
     tree_->iterate(dt, painter_.get());
     ++frames_run_;
-    if (frame_stats_.active()) frame_stats_.frame_done(std::chrono::steady_clock::now());
+    if (frame_stats_.active()) {
+        const DrawList::Outcome& drawn = tree_->last_redraw();
+        const Vec2 px = renderer_.output_size();
+        const double all = double(px.x) * double(px.y);
+        frame_stats_.frame_done(std::chrono::steady_clock::now(),
+                                drawn.full ? 1.0 : all > 0 ? std::min(1.0, double(drawn.pixels) / all) : 0.0);
+    }
     // Without overwriting the code of a quit already asked for.
     if (options_.max_frames > 0 && frames_run_ >= std::uint64_t(options_.max_frames) && !tree_->quit_requested())
         tree_->quit(0);

@@ -11,8 +11,9 @@ namespace eng {
 std::string FrameSummary::line() const {
     char buf[256];
     std::snprintf(buf, sizeof buf,
-                  "frames=%zu mean=%.3f p50=%.3f p95=%.3f p99=%.3f max=%.3f wall_s=%.2f cpu_s=%.2f cpu_pct=%.1f", frames,
-                  mean_ms, p50_ms, p95_ms, p99_ms, max_ms, wall_s, cpu_s, cpu_pct());
+                  "frames=%zu mean=%.3f p50=%.3f p95=%.3f p99=%.3f max=%.3f wall_s=%.2f cpu_s=%.2f cpu_pct=%.1f "
+                  "drawn_pct=%.1f",
+                  frames, mean_ms, p50_ms, p95_ms, p99_ms, max_ms, wall_s, cpu_s, cpu_pct(), drawn_pct);
     return buf;
 }
 
@@ -65,12 +66,14 @@ bool FrameStats::end(const std::string& name, FrameSummary* out) {
     const Stretch& s = it->second;
     const double wall = std::chrono::duration<double>(Clock::now() - s.start).count();
     *out = summarise_frames(s.frame_ms, wall, process_cpu_seconds() - s.cpu_start);
+    if (!s.frame_ms.empty()) out->drawn_pct = 100.0 * s.drawn / double(s.frame_ms.size());
     open_.erase(it);
     return true;
 }
 
-void FrameStats::frame_done(Clock::time_point now) {
+void FrameStats::frame_done(Clock::time_point now, double drawn_share) {
     for (auto& [name, s] : open_) {
+        s.drawn += drawn_share;
         s.frame_ms.push_back(std::chrono::duration<double, std::milli>(now - s.last).count());
         s.last = now;
     }

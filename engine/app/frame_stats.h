@@ -14,9 +14,12 @@ struct FrameSummary {
     std::size_t frames = 0;
     double mean_ms = 0, p50_ms = 0, p95_ms = 0, p99_ms = 0, max_ms = 0;
     double wall_s = 0, cpu_s = 0;
+    // Share of the window's pixels drawn again, over the stretch's frames, in per cent.
+    double drawn_pct = 0;
     // CPU time over wall time, in per cent of one core.
     double cpu_pct() const { return wall_s > 0 ? 100.0 * cpu_s / wall_s : 0.0; }
-    // "frames=.. mean=.. p50=.. p95=.. p99=.. max=.. wall_s=.. cpu_s=.. cpu_pct=.." (times in ms).
+    // "frames=.. mean=.. p50=.. p95=.. p99=.. max=.. wall_s=.. cpu_s=.. cpu_pct=.. drawn_pct=.."
+    // (times in ms).
     std::string line() const;
 };
 
@@ -38,14 +41,16 @@ public:
     // Ends a stretch; false when none of that name is open.
     bool end(const std::string& name, FrameSummary* out);
     bool active() const { return !open_.empty(); }
-    // A frame was presented (or skipped, as it showed nothing new) at `now`.
-    void frame_done(Clock::time_point now);
+    // A frame was presented (or skipped, as it showed nothing new) at `now`, having drawn
+    // `drawn_share` (0..1) of the window's pixels.
+    void frame_done(Clock::time_point now, double drawn_share = 1.0);
 
 private:
     struct Stretch {
         Clock::time_point start, last;
         double cpu_start = 0;
         std::vector<double> frame_ms;
+        double drawn = 0;
     };
     std::map<std::string, Stretch> open_;
 };

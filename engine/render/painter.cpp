@@ -4,6 +4,7 @@
 #include <list>
 #include <unordered_map>
 
+#include "engine/render/draw_list.h"
 #include "engine/render/resample.h"
 
 namespace eng {
@@ -230,16 +231,60 @@ struct Painter::Impl {
     std::vector<SDL_FRect> rects;
     std::vector<Vec2> points, inner_points;
 
-    static void apply_state(const Texture& t, std::uint32_t rgba, SDL_BlendMode mode) {
-        if (t.applied_mod_ != rgba) {
-            SDL_SetTextureColorMod(t.sdl(), ch(rgba, 0), ch(rgba, 1), ch(rgba, 2));
-            SDL_SetTextureAlphaMod(t.sdl(), ch(rgba, 3));
-            t.applied_mod_ = rgba;
+    // Set while a frame is kept (drawn later, where it changed) rather than drawn at once.
+    DrawList* list = nullptr;
+    DrawList kept, last_kept;
+    bool last_kept_valid = false;
+    float screen_w = 0, screen_h = 0;
+
+    // While a frame is kept, a shape whose local box [lo, hi] (grown by `grow` local units)
+    // lands wholly off the window is skipped before any work on it.
+    bool culled(const Transform2D& t, Vec2 lo, Vec2 hi, float grow = 0) const {
+        if (!list || screen_w <= 0) return false;
+        lo -= Vec2{grow, grow};
+        hi += Vec2{grow, grow};
+        const Vec2 c[4] = {t.xform(lo), t.xform(hi), t.xform({lo.x, hi.y}), t.xform({hi.x, lo.y})};
+        float x0 = c[0].x, x1 = c[0].x, y0 = c[0].y, y1 = c[0].y;
+        for (const Vec2& p : c) x0 = std::min(x0, p.x), x1 = std::max(x1, p.x), y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
+        constexpr float MARGIN = 4;
+        return x1 < -MARGIN || y1 < -MARGIN || x0 > screen_w + MARGIN || y0 > screen_h + MARGIN;
+    }
+
+    std::uint32_t last_clear = 0;
+    int last_w = 0, last_h = 0;
+
+    // Every draw leaves the painter through these: to SDL at once, or into the kept frame.
+    void out_copy(SDL_Renderer* r, const Texture& t, std::uint32_t rgba, SDL_BlendMode mode, const SDL_Rect* src,
+                  const SDL_FRect& d, bool ex = false, double angle = 0, SDL_RendererFlip flip = SDL_FLIP_NONE) {
+        if (list) {
+            list->copy(t, rgba, mode, src, d, angle, ex ? flip : SDL_FLIP_NONE);
+            return;
         }
-        if (t.applied_blend_ != mode) {
-            SDL_SetTextureBlendMode(t.sdl(), mode);
-            t.applied_blend_ = mode;
+        t.apply_state(rgba, mode);
+        if (ex)
+            SDL_RenderCopyExF(r, t.sdl(), src, &d, angle, nullptr, flip);
+        else
+            SDL_RenderCopyF(r, t.sdl(), src, &d);
+    }
+    void out_geometry(SDL_Renderer* r, const Texture* t, SDL_BlendMode mode, const SDL_Vertex* v, int n,
+                      const int* idx, int ni) {
+        if (list) {
+            list->geometry(t, mode, v, n, idx, ni);
+            return;
         }
+        if (t)
+            t->apply_state(WHITE8, mode);
+        else
+            SDL_SetRenderDrawBlendMode(r, mode);
+        SDL_RenderGeometry(r, t ? t->sdl() : nullptr, v, n, idx, ni);
+    }
+    void out_fill_rects(SDL_Renderer* r, std::uint32_t rgba, const SDL_FRect* rects, int n) {
+        if (list) {
+            list->fill_rects(rgba, rects, n);
+            return;
+        }
+        set_draw(r, rgba);
+        SDL_RenderFillRectsF(r, rects, n);
     }
 
     std::unordered_map<CopyKey, std::uint32_t, CopyKeyHash> scaled_requests;
@@ -304,7 +349,7 @@ struct Painter::Impl {
                 if (int(d.w) != s.w || int(d.h) != s.h) {
                     spec.scaled = true;
                     if (const Texture* c = copy(renderer, tex, spec)) {
-                        SDL_RenderCopyF(r, c->sdl(), nullptr, &d);
+                        out_copy(r, *c, WHITE8, SDL_BLENDMODE_BLEND, nullptr, d);
                         return;
                     }
                     spec.scaled = false;
@@ -313,17 +358,15 @@ struct Painter::Impl {
                     if (const Texture* c = copy(renderer, tex, spec)) {
                         if (fh) s.x = tex.width() - s.x - s.w;
                         if (fv) s.y = tex.height() - s.y - s.h;
-                        SDL_RenderCopyF(r, c->sdl(), &s, &d);
+                        out_copy(r, *c, WHITE8, SDL_BLENDMODE_BLEND, &s, d);
                         return;
                     }
                 }
-                apply_state(tex, rgba, mode);
-                copy_flipped(r, tex, s, d, fh, fv);
+                copy_flipped(r, tex, rgba, mode, s, d, fh, fv);
                 return;
             }
             SDL_FRect d{x0, y0, x1 - x0, y1 - y0};
-            apply_state(tex, rgba, mode);
-            copy_flipped(r, tex, s, d, fh, fv);
+            copy_flipped(r, tex, rgba, mode, s, d, fh, fv);
             return;
         }
 
@@ -345,8 +388,7 @@ struct Painter::Impl {
             SDL_FRect d{c.x - w * 0.5f, c.y - h * 0.5f, w, h};
             double angle = double(rad_to_deg(t.get_rotation()));
             auto flip = SDL_RendererFlip((flip_h ? SDL_FLIP_HORIZONTAL : 0) | (fv ? SDL_FLIP_VERTICAL : 0));
-            apply_state(*use, mod, mode);
-            SDL_RenderCopyExF(r, use->sdl(), &s, &d, angle, nullptr, flip);
+            out_copy(r, *use, mod, mode, &s, d, true, angle, flip);
             return;
         }
 
@@ -365,17 +407,16 @@ struct Painter::Impl {
                            {{d.x, d.y}, col, {u0, v1}}};
         static const int idx[6] = {0, 1, 2, 0, 2, 3};
         // Geometry takes its colour from the vertices; keep the texture's own mod neutral.
-        apply_state(*use, WHITE8, mode);
-        SDL_RenderGeometry(r, use->sdl(), v, 4, idx, 6);
+        out_geometry(r, use, mode, v, 4, idx, 6);
     }
 
-    static void copy_flipped(SDL_Renderer* r, const Texture& tex, const SDL_Rect& s, const SDL_FRect& d, bool fh,
-                             bool fv) {
+    void copy_flipped(SDL_Renderer* r, const Texture& tex, std::uint32_t rgba, SDL_BlendMode mode, const SDL_Rect& s,
+                      const SDL_FRect& d, bool fh, bool fv) {
         if (fh || fv) {
             auto flip = SDL_RendererFlip((fh ? SDL_FLIP_HORIZONTAL : 0) | (fv ? SDL_FLIP_VERTICAL : 0));
-            SDL_RenderCopyExF(r, tex.sdl(), &s, &d, 0.0, nullptr, flip);
+            out_copy(r, tex, rgba, mode, &s, d, true, 0.0, flip);
         } else {
-            SDL_RenderCopyF(r, tex.sdl(), &s, &d);
+            out_copy(r, tex, rgba, mode, &s, d);
         }
     }
 
@@ -392,9 +433,8 @@ struct Painter::Impl {
         for (const SDL_Vertex& v : verts) opaque = opaque && v.color.a == 255;
         // Opaque triangles skip blending: the software rasteriser blends through a scratch
         // surface per triangle.
-        SDL_SetRenderDrawBlendMode(r, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-        SDL_RenderGeometry(r, nullptr, verts.data(), int(verts.size()), indices.empty() ? nullptr : indices.data(),
-                           int(indices.size()));
+        out_geometry(r, nullptr, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND, verts.data(), int(verts.size()),
+                     indices.empty() ? nullptr : indices.data(), int(indices.size()));
         verts.clear();
         indices.clear();
     }
@@ -431,61 +471,16 @@ struct Painter::Impl {
         flush_geometry(r);
     }
 
-    // Rows of an axis-aligned box with elliptical corners in screen pixels, optionally with
-    // a rounded hole; consecutive equal rows merge into one rect.
-    struct Box {
-        float x0, y0, x1, y1, rx, ry;
-    };
-    static float inset(const Box& b, float yc) {
-        if (b.rx <= 0 || b.ry <= 0) return 0;
-        float dy;
-        if (yc < b.y0 + b.ry) dy = b.y0 + b.ry - yc;
-        else if (yc > b.y1 - b.ry) dy = yc - (b.y1 - b.ry);
-        else return 0;
-        float t = std::min(dy / b.ry, 1.0f);
-        return b.rx * (1.0f - std::sqrt(1.0f - t * t));
-    }
+    using Box = RoundBox;
     void box_rows(SDL_Renderer* r, const Box& outer, const Box* hole, std::uint32_t rgba) {
-        rects.clear();
-        const int ya = int(std::lround(outer.y0)), yb = int(std::lround(outer.y1));
-        struct Row {
-            int a0, a1, b0, b1;
-            bool operator==(const Row&) const = default;
-        };
-        Row run{0, 0, 0, 0};
-        int run_start = ya;
-        auto flush = [&](int y_end) {
-            if (y_end <= run_start) return;
-            float h = float(y_end - run_start);
-            if (run.a1 > run.a0) rects.push_back({float(run.a0), float(run_start), float(run.a1 - run.a0), h});
-            if (run.b1 > run.b0) rects.push_back({float(run.b0), float(run_start), float(run.b1 - run.b0), h});
-        };
-        for (int y = ya; y < yb; ++y) {
-            const float yc = float(y) + 0.5f;
-            const float in = inset(outer, yc);
-            Row row{int(std::lround(outer.x0 + in)), int(std::lround(outer.x1 - in)), 0, 0};
-            if (hole && yc > hole->y0 && yc < hole->y1) {
-                const float hin = inset(*hole, yc);
-                int h0 = std::max(int(std::lround(hole->x0 + hin)), row.a0);
-                int h1 = std::min(int(std::lround(hole->x1 - hin)), row.a1);
-                if (h1 > h0) {
-                    row.b0 = h1;
-                    row.b1 = row.a1;
-                    row.a1 = h0;
-                }
-            }
-            if (y == ya) {
-                run = row;
-            } else if (!(row == run)) {
-                flush(y);
-                run = row;
-                run_start = y;
-            }
+        // Kept frames keep the box itself: its rows are worked out only where it is drawn again.
+        if (list) {
+            list->fill_box(rgba, outer, hole);
+            return;
         }
-        flush(yb);
+        round_box_rows(outer, hole, rects);
         if (rects.empty()) return;
-        set_draw(r, rgba);
-        SDL_RenderFillRectsF(r, rects.data(), int(rects.size()));
+        out_fill_rects(r, rgba, rects.data(), int(rects.size()));
     }
 };
 
@@ -505,6 +500,51 @@ PainterStats Painter::stats() const {
     return s;
 }
 
+void Painter::begin_kept_frame() {
+    impl_->kept.clear();
+    int w = 0, h = 0;
+    if (renderer_.sdl()) SDL_GetRendererOutputSize(renderer_.sdl(), &w, &h);
+    impl_->kept.set_screen(w, h);
+    impl_->screen_w = float(w);
+    impl_->screen_h = float(h);
+    impl_->list = &impl_->kept;
+}
+
+DrawList::Outcome Painter::end_kept_frame(Color clear, bool redraw_all) {
+    Impl& m = *impl_;
+    if (m.list != &m.kept) return {};
+    m.list = nullptr;
+    int w = 0, h = 0;
+    if (!renderer_.sdl() || SDL_GetRendererOutputSize(renderer_.sdl(), &w, &h) != 0) return {};
+    const std::uint32_t c = pack8(clamp01(clear));
+    const bool all = redraw_all || !m.last_kept_valid || c != m.last_clear || w != m.last_w || h != m.last_h;
+    DrawList::Outcome out = m.kept.replay(renderer_.sdl(), all ? nullptr : &m.last_kept, c, w, h);
+    std::swap(m.kept, m.last_kept);
+    m.kept.clear();
+    m.last_kept_valid = true;
+    m.last_clear = c;
+    m.last_w = w;
+    m.last_h = h;
+    return out;
+}
+
+void Painter::drop_kept_frame() {
+    impl_->list = nullptr;
+    impl_->last_kept_valid = false;
+}
+
+bool Painter::redraw_last_kept_frame() {
+    Impl& m = *impl_;
+    if (!m.last_kept_valid || m.list || !renderer_.sdl()) return false;
+    m.last_kept.replay(renderer_.sdl(), nullptr, m.last_clear, m.last_w, m.last_h);
+    return true;
+}
+
+bool Painter::keeping_frame() const { return impl_->list != nullptr; }
+
+Painter::Direct::Direct(Painter& p) : painter_(p), kept_(p.impl_->list) { p.impl_->list = nullptr; }
+Painter::Direct::~Direct() { painter_.impl_->list = kept_; }
+
 void Painter::clear_caches() {
     impl_->variants.clear();
     impl_->outlines.clear();
@@ -522,10 +562,20 @@ void Painter::set_clip(const Rect2& screen_rect) {
     int x0 = int(std::floor(screen_rect.position.x)), y0 = int(std::floor(screen_rect.position.y));
     int x1 = int(std::ceil(screen_rect.end().x)), y1 = int(std::ceil(screen_rect.end().y));
     SDL_Rect r{x0, y0, x1 - x0, y1 - y0};
+    if (impl_->list) {
+        impl_->list->set_clip(&r);
+        return;
+    }
     SDL_RenderSetClipRect(renderer_.sdl(), &r);
 }
 
-void Painter::clear_clip() { SDL_RenderSetClipRect(renderer_.sdl(), nullptr); }
+void Painter::clear_clip() {
+    if (impl_->list) {
+        impl_->list->set_clip(nullptr);
+        return;
+    }
+    SDL_RenderSetClipRect(renderer_.sdl(), nullptr);
+}
 
 void Painter::texture(const Texture& tex, Vec2 pos, Color tint) {
     texture_rect(tex, Rect2(pos, tex.size()), nullptr, false, false, tint);
@@ -599,8 +649,7 @@ void Painter::texture_quads(const Texture& tex, const TexturedQuad* quads, std::
     }
     if (verts.empty()) return;
     // Geometry takes its colour from the vertices; keep the texture's own mod neutral.
-    Impl::apply_state(tex, WHITE8, SDL_BLENDMODE_BLEND);
-    SDL_RenderGeometry(sr, tex.sdl(), verts.data(), int(verts.size()), idx.data(), int(idx.size()));
+    impl_->out_geometry(sr, &tex, SDL_BLENDMODE_BLEND, verts.data(), int(verts.size()), idx.data(), int(idx.size()));
     verts.clear();
     idx.clear();
 }
@@ -633,7 +682,7 @@ void Painter::texture_outline(const Texture& tex, const Rect2& dest, Color outli
 
 void Painter::rect(const Rect2& r, Color c) {
     SDL_Renderer* sr = renderer_.sdl();
-    if (!sr) return;
+    if (!sr || impl_->culled(transform_, r.position, r.end())) return;
     std::uint32_t rgba = pack8(clamp01(modulate_ * c));
     if (ch(rgba, 3) == 0) return;
     const Transform2D& t = transform_;
@@ -643,8 +692,7 @@ void Painter::rect(const Rect2& r, Color c) {
         float y0 = std::round(std::min(p0.y, p1.y)), y1 = std::round(std::max(p0.y, p1.y));
         if (x1 <= x0 || y1 <= y0) return;
         SDL_FRect f{x0, y0, x1 - x0, y1 - y0};
-        impl_->set_draw(sr, rgba);
-        SDL_RenderFillRectF(sr, &f);
+        impl_->out_fill_rects(sr, rgba, &f, 1);
         return;
     }
     auto& pts = impl_->points;
@@ -693,7 +741,7 @@ float screen_scale(const Transform2D& t) { return std::sqrt(std::fabs(t.determin
 
 void Painter::rounded_rect(const Rect2& r, float radius, Color c) {
     SDL_Renderer* sr = renderer_.sdl();
-    if (!sr || r.size.x <= 0 || r.size.y <= 0) return;
+    if (!sr || r.size.x <= 0 || r.size.y <= 0 || impl_->culled(transform_, r.position, r.end())) return;
     std::uint32_t rgba = pack8(clamp01(modulate_ * c));
     if (ch(rgba, 3) == 0) return;
     const Transform2D& t = transform_;
@@ -743,7 +791,7 @@ void Painter::circle(Vec2 center, float radius, Color c) { ellipse(center, {radi
 
 void Painter::ellipse(Vec2 center, Vec2 radii, Color c) {
     SDL_Renderer* sr = renderer_.sdl();
-    if (!sr || radii.x <= 0 || radii.y <= 0) return;
+    if (!sr || radii.x <= 0 || radii.y <= 0 || impl_->culled(transform_, center - radii, center + radii)) return;
     std::uint32_t rgba = pack8(clamp01(modulate_ * c));
     if (ch(rgba, 3) == 0) return;
     const Transform2D& t = transform_;
@@ -769,6 +817,9 @@ void Painter::ellipse(Vec2 center, Vec2 radii, Color c) {
 void Painter::line(Vec2 a, Vec2 b, Color c, float width) {
     SDL_Renderer* sr = renderer_.sdl();
     if (!sr || width <= 0) return;
+    if (impl_->culled(transform_, {std::min(a.x, b.x), std::min(a.y, b.y)}, {std::max(a.x, b.x), std::max(a.y, b.y)},
+                      width))
+        return;
     const Transform2D& t = transform_;
     if (t.is_axis_aligned() && (a.x == b.x || a.y == b.y)) {
         // Straight lines are rects: crisp and on the fill fast path.
@@ -787,6 +838,10 @@ void Painter::line(Vec2 a, Vec2 b, Color c, float width) {
     Vec2 n = Vec2{-d.y, d.x} * (width * 0.5f / len);
     if (width * screen_scale(t) <= 1.0f) {
         Vec2 sa = t.xform(a), sb = t.xform(b);
+        if (impl_->list) {
+            impl_->list->line(rgba, sa.x, sa.y, sb.x, sb.y);
+            return;
+        }
         impl_->set_draw(sr, rgba);
         SDL_RenderDrawLineF(sr, sa.x, sa.y, sb.x, sb.y);
         return;

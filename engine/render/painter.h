@@ -9,6 +9,7 @@
 
 #include "engine/core/math.h"
 #include "engine/render/builtin_textures.h"
+#include "engine/render/draw_list.h"
 #include "engine/render/renderer.h"
 #include "engine/render/text.h"
 
@@ -74,6 +75,30 @@ public:
 
     // One line of text (emoji and fallback glyphs split into runs); pos is the top-left.
     void text(const std::string& utf8, Vec2 pos, const TextStyle& style);
+
+    // Kept frames, for renderers whose window keeps its pixels (software): the draws between
+    // begin_kept_frame and end_kept_frame are kept, then drawn only where they differ from the
+    // last kept frame (everything when `redraw_all`, or when the size or clear colour changed).
+    void begin_kept_frame();
+    DrawList::Outcome end_kept_frame(Color clear, bool redraw_all = false);
+    // The window was drawn some other way: the next kept frame draws everything.
+    void drop_kept_frame();
+    // Draws the last kept frame again, whole, from the same calls (tests compare it with what
+    // drawing only its changes left on the window). False when there is none.
+    bool redraw_last_kept_frame();
+    bool keeping_frame() const;
+    // Draws go straight to SDL while one lives (pictures drawn into a target mid-frame).
+    class Direct {
+    public:
+        explicit Direct(Painter& p);
+        ~Direct();
+        Direct(const Direct&) = delete;
+        Direct& operator=(const Direct&) = delete;
+
+    private:
+        Painter& painter_;
+        DrawList* kept_;
+    };
 
     PainterStats stats() const;
     // Drops every cached copy (tinted, mirrored, outlines).

@@ -41,6 +41,18 @@ Texture::~Texture() {
     if (texture_ && renderer_alive_ && *renderer_alive_) SDL_DestroyTexture(texture_);
 }
 
+void Texture::apply_state(std::uint32_t rgba, SDL_BlendMode mode) const {
+    if (applied_mod_ != rgba) {
+        SDL_SetTextureColorMod(texture_, Uint8(rgba), Uint8(rgba >> 8), Uint8(rgba >> 16));
+        SDL_SetTextureAlphaMod(texture_, Uint8(rgba >> 24));
+        applied_mod_ = rgba;
+    }
+    if (applied_blend_ != mode) {
+        SDL_SetTextureBlendMode(texture_, mode);
+        applied_blend_ = mode;
+    }
+}
+
 Renderer::Renderer() = default;
 
 Renderer::~Renderer() { shutdown(); }
@@ -159,9 +171,9 @@ Vec2 Renderer::output_size() const {
     return {float(w), float(h)};
 }
 
-void Renderer::begin_frame(Color clear) {
+void Renderer::begin_frame(Color clear, bool clear_window) {
     ++frame_index_;
-    if (!renderer_) return;
+    if (!renderer_ || !clear_window) return;
     SDL_RenderSetClipRect(renderer_, nullptr);
     SDL_SetRenderDrawColor(renderer_, Color::to8(clear.r), Color::to8(clear.g), Color::to8(clear.b),
                            Color::to8(clear.a));

@@ -33,6 +33,8 @@ public:
     const Image& image() const { return image_; }
     // False once its renderer is gone (SDL freed the texture with it).
     bool alive() const { return texture_ && renderer_alive_ && *renderer_alive_; }
+    // Sets SDL's colour / alpha mod and blend mode for the next draw, unless already set.
+    void apply_state(std::uint32_t rgba, SDL_BlendMode mode) const;
 
 private:
     friend class Renderer;
@@ -84,7 +86,9 @@ public:
     bool is_headless() const { return headless_; }
     Vec2 output_size() const;  // pixels
 
-    void begin_frame(Color clear);
+    // Starts a frame; `clear` false leaves the window's pixels as they are (a frame drawn
+    // only where it changed).
+    void begin_frame(Color clear, bool clear_window = true);
     void present();
     // Frames begun so far (caches spread their work over frames by it).
     std::uint64_t frame_index() const { return frame_index_; }

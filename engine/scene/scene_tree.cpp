@@ -15,6 +15,7 @@
 #include "engine/physics/physics_space.h"
 #include "engine/render/light_buffer.h"
 #include "engine/render/painter.h"
+#include "engine/render/renderer.h"
 #include "engine/scene/canvas_item.h"
 #include "engine/scene/canvas_modulate.h"
 #include "engine/scene/light2d.h"
@@ -366,10 +367,27 @@ void SceneTree::iterate(double dt, Painter* painter) {
     AudioServer::get().update();
     process_frame.emit();
     if (painter) {
-        painter->renderer().begin_frame(frame_clear_color(painter->renderer()));
-        draw(*painter);
-        if (before_present_) before_present_();
-        painter->renderer().present();
+        Renderer& renderer = painter->renderer();
+        const Color clear = frame_clear_color(renderer);
+        // The light pass works on the whole frame, so lit frames are drawn whole.
+        if (partial_redraw_ && renderer.is_software() && !world_lit()) {
+            renderer.begin_frame(clear, false);
+            painter->begin_kept_frame();
+            draw(*painter);
+            last_redraw_ = painter->end_kept_frame(clear, redraw_all_next_);
+            redraw_all_next_ = false;
+            last_frame_presented_ = last_redraw_.full || last_redraw_.rects > 0;
+            if (before_present_) before_present_();
+            if (last_frame_presented_) renderer.present();
+        } else {
+            painter->drop_kept_frame();
+            renderer.begin_frame(clear);
+            draw(*painter);
+            if (before_present_) before_present_();
+            renderer.present();
+            last_frame_presented_ = true;
+            last_redraw_ = DrawList::Outcome{true, 0, 0};
+        }
     } else {
         settle_controls(root_);
     }

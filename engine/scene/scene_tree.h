@@ -13,6 +13,7 @@
 #include "engine/core/math.h"
 #include "engine/core/signal.h"
 #include "engine/input/input_event.h"
+#include "engine/render/draw_list.h"
 #include "engine/scene/node.h"
 
 namespace eng {
@@ -93,6 +94,16 @@ public:
     int lights_drawn() const { return lights_drawn_ < 0 ? 0 : lights_drawn_; }
 
     void draw(Painter& painter);
+    // On renderers whose window keeps its pixels (software), a frame is drawn only where it
+    // differs from the last one, and not at all (nor presented) when nothing changed. Off: every
+    // frame is drawn whole, as on GPU renderers. The pictures are the same either way.
+    void set_partial_redraw(bool on) { partial_redraw_ = on; }
+    bool partial_redraw() const { return partial_redraw_; }
+    // The next frame is drawn whole (the window was uncovered, or its pixels lost).
+    void redraw_all_next() { redraw_all_next_ = true; }
+    // Whether the last frame drew anything and was presented, and how much it drew.
+    bool last_frame_presented() const { return last_frame_presented_; }
+    const DrawList::Outcome& last_redraw() const { return last_redraw_; }
 
     // --- input --------------------------------------------------------------------------------
     // Queues an event (positions in window pixels); it is routed at the start of the next frame.
@@ -161,6 +172,10 @@ private:
     std::vector<CanvasModulate*> canvas_modulates_;
     std::unique_ptr<LightBuffer> light_buffer_;
     int lights_drawn_ = -1;
+    bool partial_redraw_ = true;
+    bool redraw_all_next_ = false;
+    bool last_frame_presented_ = false;
+    DrawList::Outcome last_redraw_;
 
     std::vector<InputEvent> pending_input_;
     std::function<void(InputEvent&)> world_picker_;

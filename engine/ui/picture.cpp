@@ -28,6 +28,8 @@ void draw_item(Painter& p, Node* n, const Transform2D& parent_xf, Color parent_m
 
 Image render_control_picture(Painter& painter, Control& control, float scale, bool with_children) {
     SDL_Renderer* r = painter.renderer().sdl();
+    // Into the target now, even in the middle of a kept frame.
+    Painter::Direct direct(painter);
     Vec2 size = control.size() * scale;
     int w = int(std::ceil(size.x)), h = int(std::ceil(size.y));
     if (!r || w <= 0 || h <= 0 || !SDL_RenderTargetSupported(r)) return {};

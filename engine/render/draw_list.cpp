@@ -1,0 +1,488 @@
+#include "engine/render/draw_list.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <unordered_map>
+
+#include "engine/render/renderer.h"
+
+namespace eng {
+namespace {
+
+constexpr std::uint32_t WHITE8 = 0xffffffffu;
+// Pixels added around a call's rectangle: SDL rounds edges and antialiases nothing, so one
+// would do; two leave room for its rounding of half pixels.
+constexpr int BOUNDS_MARGIN = 2;
+// Changed rectangles closer than this are drawn as one (each costs a pass over the calls).
+constexpr int MERGE_GAP = 16;
+// More changed rectangles than this are folded into fewer, larger ones.
+constexpr std::size_t MAX_RECTS = 24;
+// When the changed area covers more of the window than this, it is all drawn again in one go.
+constexpr double FULL_REDRAW_SHARE = 0.6;
+
+inline std::uint64_t mix(std::uint64_t h, std::uint64_t v) {
+    h ^= v + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2);
+    return h;
+}
+inline std::uint64_t bits(float f) {
+    std::uint32_t u;
+    std::memcpy(&u, &f, 4);
+    return u;
+}
+inline std::uint64_t bits(double f) {
+    std::uint64_t u;
+    std::memcpy(&u, &f, 8);
+    return u;
+}
+std::uint64_t mix_bytes(std::uint64_t h, const void* data, std::size_t n) {
+    const auto* p = static_cast<const unsigned char*>(data);
+    std::size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        std::uint64_t w;
+        std::memcpy(&w, p + i, 8);
+        h = mix(h, w);
+    }
+    std::uint64_t tail = 0;
+    for (std::size_t k = 0; i < n; ++i, ++k) tail |= std::uint64_t(p[i]) << (8 * k);
+    return mix(h, tail ^ n);
+}
+inline std::uint64_t mix_rect(std::uint64_t h, const SDL_Rect& r) {
+    return mix(mix(h, (std::uint64_t(std::uint32_t(r.x)) << 32) | std::uint32_t(r.y)),
+               (std::uint64_t(std::uint32_t(r.w)) << 32) | std::uint32_t(r.h));
+}
+
+bool whole(float v) { return v == std::floor(v); }
+
+bool intersect(const SDL_Rect& a, const SDL_Rect& b, SDL_Rect* out) {
+    const int x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
+    const int x1 = std::min(a.x + a.w, b.x + b.w), y1 = std::min(a.y + a.h, b.y + b.h);
+    if (x1 <= x0 || y1 <= y0) return false;
+    if (out) *out = {x0, y0, x1 - x0, y1 - y0};
+    return true;
+}
+bool overlaps(const SDL_Rect& a, const SDL_Rect& b) { return intersect(a, b, nullptr); }
+bool contains(const SDL_Rect& outer, const SDL_Rect& inner) {
+    return inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.w <= outer.x + outer.w &&
+           inner.y + inner.h <= outer.y + outer.h;
+}
+SDL_Rect unite(const SDL_Rect& a, const SDL_Rect& b) {
+    const int x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
+    const int x1 = std::max(a.x + a.w, b.x + b.w), y1 = std::max(a.y + a.h, b.y + b.h);
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+long long area(const SDL_Rect& r) { return (long long)r.w * r.h; }
+
+// Merges rectangles that overlap or nearly touch until none do; then, while too many are left,
+// the pair whose union wastes least.
+void merge_rects(std::vector<SDL_Rect>& rects) {
+    bool merged = true;
+    while (merged) {
+        merged = false;
+        for (std::size_t i = 0; i < rects.size() && !merged; ++i) {
+            SDL_Rect grown{rects[i].x - MERGE_GAP, rects[i].y - MERGE_GAP, rects[i].w + 2 * MERGE_GAP,
+                           rects[i].h + 2 * MERGE_GAP};
+            for (std::size_t j = i + 1; j < rects.size(); ++j) {
+                if (!overlaps(grown, rects[j])) continue;
+                rects[i] = unite(rects[i], rects[j]);
+                rects.erase(rects.begin() + std::ptrdiff_t(j));
+                merged = true;
+                break;
+            }
+        }
+    }
+    while (rects.size() > MAX_RECTS) {
+        std::size_t bi = 0, bj = 1;
+        long long best = -1;
+        for (std::size_t i = 0; i < rects.size(); ++i)
+            for (std::size_t j = i + 1; j < rects.size(); ++j) {
+                long long waste = area(unite(rects[i], rects[j])) - area(rects[i]) - area(rects[j]);
+                if (best < 0 || waste < best) best = waste, bi = i, bj = j;
+            }
+        rects[bi] = unite(rects[bi], rects[bj]);
+        rects.erase(rects.begin() + std::ptrdiff_t(bj));
+    }
+}
+
+float inset(const RoundBox& b, float yc) {
+    if (b.rx <= 0 || b.ry <= 0) return 0;
+    float dy;
+    if (yc < b.y0 + b.ry) dy = b.y0 + b.ry - yc;
+    else if (yc > b.y1 - b.ry) dy = yc - (b.y1 - b.ry);
+    else return 0;
+    float t = std::min(dy / b.ry, 1.0f);
+    return b.rx * (1.0f - std::sqrt(1.0f - t * t));
+}
+
+}  // namespace
+
+void round_box_rows(const RoundBox& outer, const RoundBox* hole, std::vector<SDL_FRect>& rects) {
+    rects.clear();
+    const int ya = int(std::lround(outer.y0)), yb = int(std::lround(outer.y1));
+    struct Row {
+        int a0, a1, b0, b1;
+        bool operator==(const Row&) const = default;
+    };
+    Row run{0, 0, 0, 0};
+    int run_start = ya;
+    auto flush = [&](int y_end) {
+        if (y_end <= run_start) return;
+        float h = float(y_end - run_start);
+        if (run.a1 > run.a0) rects.push_back({float(run.a0), float(run_start), float(run.a1 - run.a0), h});
+        if (run.b1 > run.b0) rects.push_back({float(run.b0), float(run_start), float(run.b1 - run.b0), h});
+    };
+    for (int y = ya; y < yb; ++y) {
+        const float yc = float(y) + 0.5f;
+        const float in = inset(outer, yc);
+        Row row{int(std::lround(outer.x0 + in)), int(std::lround(outer.x1 - in)), 0, 0};
+        if (hole && yc > hole->y0 && yc < hole->y1) {
+            const float hin = inset(*hole, yc);
+            int h0 = std::max(int(std::lround(hole->x0 + hin)), row.a0);
+            int h1 = std::min(int(std::lround(hole->x1 - hin)), row.a1);
+            if (h1 > h0) {
+                row.b0 = h1;
+                row.b1 = row.a1;
+                row.a1 = h0;
+            }
+        }
+        if (y == ya) {
+            run = row;
+        } else if (!(row == run)) {
+            flush(y);
+            run = row;
+            run_start = y;
+        }
+    }
+    flush(yb);
+}
+
+DrawList::Command& DrawList::push(Kind kind) {
+    commands_.emplace_back();
+    Command& c = commands_.back();
+    c.kind = kind;
+    c.clipped = clipped_;
+    c.clip = clip_;
+    return c;
+}
+
+bool DrawList::place(Command& c, float x0, float y0, float x1, float y1) {
+    SDL_Rect b{int(std::floor(x0)) - BOUNDS_MARGIN, int(std::floor(y0)) - BOUNDS_MARGIN, 0, 0};
+    b.w = int(std::ceil(x1)) + BOUNDS_MARGIN - b.x;
+    b.h = int(std::ceil(y1)) + BOUNDS_MARGIN - b.y;
+    c.bounds = b;
+    // A call that cannot touch the window (off screen, or clipped away) is not kept at all.
+    const bool shown = (!c.clipped || intersect(b, c.clip, &c.bounds)) &&
+                       (screen_.w <= 0 || overlaps(c.bounds, screen_));
+    if (shown) return true;
+    if (c.kind == Kind::GEOMETRY) {
+        verts_.resize(std::size_t(c.first));
+        indices_.resize(std::size_t(c.first_index));
+    }
+    if (c.kind == Kind::FILL_RECTS || c.kind == Kind::LINE) rects_.resize(std::size_t(c.first));
+    if (c.kind == Kind::FILL_BOX) boxes_.resize(std::size_t(c.first));
+    commands_.pop_back();
+    return false;
+}
+
+void DrawList::finish(Command& c) {
+    std::uint64_t h = mix(std::uint64_t(c.kind) + 1, (std::uint64_t(c.blend) << 8) | std::uint64_t(c.flip));
+    h = mix(h, c.rgba);
+    h = mix(h, c.clipped);
+    if (c.clipped) h = mix_rect(h, c.clip);
+    c.hash = mix(c.hash, h);
+}
+
+void DrawList::copy(const Texture& tex, std::uint32_t rgba, SDL_BlendMode blend, const SDL_Rect* src,
+                    const SDL_FRect& dst, double angle, SDL_RendererFlip flip) {
+    Command& c = push(Kind::COPY);
+    c.tex = tex.weak_from_this().lock();
+    c.rgba = rgba;
+    c.blend = blend;
+    c.has_src = src != nullptr;
+    if (src) c.src = *src;
+    c.dst = dst;
+    c.angle = angle;
+    c.flip = flip;
+    const int sw = src ? src->w : tex.width(), sh = src ? src->h : tex.height();
+    c.clip_safe = angle == 0 && flip == SDL_FLIP_NONE && whole(dst.x) && whole(dst.y) && float(sw) == dst.w &&
+                  float(sh) == dst.h;
+    float x0 = dst.x, y0 = dst.y, x1 = dst.x + dst.w, y1 = dst.y + dst.h;
+    if (angle != 0) {
+        // SDL turns about the rectangle's centre.
+        const double a = angle * M_PI / 180.0, ca = std::cos(a), sa = std::sin(a);
+        const float cx = dst.x + dst.w * 0.5f, cy = dst.y + dst.h * 0.5f;
+        const float hx = dst.w * 0.5f, hy = dst.h * 0.5f;
+        const float ex = float(std::fabs(hx * ca) + std::fabs(hy * sa));
+        const float ey = float(std::fabs(hx * sa) + std::fabs(hy * ca));
+        x0 = cx - ex, x1 = cx + ex, y0 = cy - ey, y1 = cy + ey;
+    }
+    if (!place(c, x0, y0, x1, y1)) return;
+    std::uint64_t h = mix(tex.id(), c.has_src);
+    if (src) h = mix_rect(h, *src);
+    h = mix(mix(h, (bits(dst.x) << 32) | bits(dst.y)), (bits(dst.w) << 32) | bits(dst.h));
+    c.hash = mix(h, bits(angle));
+    finish(c);
+}
+
+void DrawList::geometry(const Texture* tex, SDL_BlendMode blend, const SDL_Vertex* verts, int count,
+                        const int* indices, int index_count) {
+    if (count <= 0) return;
+    Command& c = push(Kind::GEOMETRY);
+    if (tex) c.tex = tex->weak_from_this().lock();
+    // Plain triangles are filled pixel by pixel from the whole triangle's edges, so a clip only
+    // leaves pixels out; SDL may turn textured quads into scaled blits, which a clip shifts.
+    c.clip_safe = tex == nullptr;
+    c.blend = blend;
+    c.first = int(verts_.size());
+    c.count = count;
+    verts_.insert(verts_.end(), verts, verts + count);
+    c.first_index = int(indices_.size());
+    c.index_count = indices ? index_count : 0;
+    if (indices) indices_.insert(indices_.end(), indices, indices + index_count);
+    float x0 = verts[0].position.x, x1 = x0, y0 = verts[0].position.y, y1 = y0;
+    for (int i = 1; i < count; ++i) {
+        x0 = std::min(x0, verts[i].position.x), x1 = std::max(x1, verts[i].position.x);
+        y0 = std::min(y0, verts[i].position.y), y1 = std::max(y1, verts[i].position.y);
+    }
+    if (!place(c, x0, y0, x1, y1)) return;
+    std::uint64_t h = mix(tex ? tex->id() : 0, std::uint64_t(count) << 32 | std::uint32_t(c.index_count));
+    h = mix_bytes(h, verts, sizeof(SDL_Vertex) * std::size_t(count));
+    if (indices) h = mix_bytes(h, indices, sizeof(int) * std::size_t(index_count));
+    c.hash = h;
+    finish(c);
+}
+
+void DrawList::fill_rects(std::uint32_t rgba, const SDL_FRect* rects, int count) {
+    if (count <= 0) return;
+    Command& c = push(Kind::FILL_RECTS);
+    c.rgba = rgba;
+    c.first = int(rects_.size());
+    c.count = count;
+    rects_.insert(rects_.end(), rects, rects + count);
+    float x0 = rects[0].x, y0 = rects[0].y, x1 = x0 + rects[0].w, y1 = y0 + rects[0].h;
+    bool whole_pixels = true;
+    for (int i = 0; i < count; ++i) {
+        const SDL_FRect& r = rects[i];
+        x0 = std::min(x0, r.x), y0 = std::min(y0, r.y);
+        x1 = std::max(x1, r.x + r.w), y1 = std::max(y1, r.y + r.h);
+        whole_pixels = whole_pixels && whole(r.x) && whole(r.y) && whole(r.w) && whole(r.h);
+    }
+    c.clip_safe = whole_pixels;
+    if (!place(c, x0, y0, x1, y1)) return;
+    c.hash = mix_bytes(std::uint64_t(count), rects, sizeof(SDL_FRect) * std::size_t(count));
+    finish(c);
+}
+
+void DrawList::fill_box(std::uint32_t rgba, const RoundBox& outer, const RoundBox* hole) {
+    Command& c = push(Kind::FILL_BOX);
+    c.rgba = rgba;
+    c.first = int(boxes_.size());
+    c.count = hole ? 2 : 1;
+    boxes_.push_back(outer);
+    if (hole) boxes_.push_back(*hole);
+    // Whole-pixel rows, within the outer box's rounded edges.
+    c.clip_safe = true;
+    if (!place(c, outer.x0, outer.y0, outer.x1, outer.y1)) return;
+    c.hash = mix_bytes(std::uint64_t(c.count) + 11, &boxes_[std::size_t(c.first)], sizeof(RoundBox) * std::size_t(c.count));
+    finish(c);
+}
+
+void DrawList::line(std::uint32_t rgba, float x0, float y0, float x1, float y1) {
+    Command& c = push(Kind::LINE);
+    c.rgba = rgba;
+    c.first = int(rects_.size());
+    c.count = 1;
+    rects_.push_back({x0, y0, x1, y1});
+    if (!place(c, std::min(x0, x1), std::min(y0, y1), std::max(x0, x1), std::max(y0, y1))) return;
+    c.hash = mix(mix(7, (bits(x0) << 32) | bits(y0)), (bits(x1) << 32) | bits(y1));
+    finish(c);
+}
+
+void DrawList::set_clip(const SDL_Rect* clip) {
+    clipped_ = clip != nullptr;
+    clip_ = clip ? *clip : SDL_Rect{};
+}
+
+void DrawList::set_screen(int width, int height) { screen_ = {0, 0, width, height}; }
+
+void DrawList::clear() {
+    commands_.clear();
+    verts_.clear();
+    indices_.clear();
+    rects_.clear();
+    boxes_.clear();
+    clipped_ = false;
+}
+
+void DrawList::draw(SDL_Renderer* r, const Command& c) const {
+    auto set_draw = [&]() {
+        SDL_SetRenderDrawColor(r, Uint8(c.rgba), Uint8(c.rgba >> 8), Uint8(c.rgba >> 16), Uint8(c.rgba >> 24));
+        SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
+    };
+    switch (c.kind) {
+        case Kind::COPY:
+            if (!c.tex || !c.tex->sdl()) return;
+            c.tex->apply_state(c.rgba, c.blend);
+            if (c.angle == 0 && c.flip == SDL_FLIP_NONE)
+                SDL_RenderCopyF(r, c.tex->sdl(), c.has_src ? &c.src : nullptr, &c.dst);
+            else
+                SDL_RenderCopyExF(r, c.tex->sdl(), c.has_src ? &c.src : nullptr, &c.dst, c.angle, nullptr, c.flip);
+            return;
+        case Kind::GEOMETRY:
+            if (c.tex) {
+                if (!c.tex->sdl()) return;
+                c.tex->apply_state(WHITE8, c.blend);
+            } else {
+                SDL_SetRenderDrawBlendMode(r, c.blend);
+            }
+            SDL_RenderGeometry(r, c.tex ? c.tex->sdl() : nullptr, verts_.data() + c.first, c.count,
+                               c.index_count ? indices_.data() + c.first_index : nullptr, c.index_count);
+            return;
+        case Kind::FILL_RECTS:
+            set_draw();
+            SDL_RenderFillRectsF(r, rects_.data() + c.first, c.count);
+            return;
+        case Kind::FILL_BOX:
+            round_box_rows(boxes_[std::size_t(c.first)], c.count > 1 ? &boxes_[std::size_t(c.first) + 1] : nullptr,
+                           box_rows_);
+            if (box_rows_.empty()) return;
+            set_draw();
+            SDL_RenderFillRectsF(r, box_rows_.data(), int(box_rows_.size()));
+            return;
+        case Kind::LINE: {
+            set_draw();
+            const SDL_FRect& p = rects_[std::size_t(c.first)];
+            SDL_RenderDrawLineF(r, p.x, p.y, p.w, p.h);
+            return;
+        }
+    }
+}
+
+std::vector<SDL_Rect> DrawList::damage(const DrawList& previous, int width, int height) const {
+    const SDL_Rect screen{0, 0, width, height};
+    std::vector<SDL_Rect> rects;
+    auto add = [&](const SDL_Rect& b) {
+        SDL_Rect r;
+        if (intersect(b, screen, &r)) rects.push_back(r);
+    };
+    // Keep the calls both lists share in the same order (a common subsequence); every other call
+    // changed. The shared start and end are taken as they are, the middle matched greedily: each
+    // old call to the next new call with the same hash.
+    const std::vector<Command>& old = previous.commands_;
+    const std::size_t n = commands_.size(), m = old.size();
+    std::size_t head = 0, tail = 0;
+    while (head < n && head < m && commands_[head].hash == old[head].hash) ++head;
+    while (tail < n - head && tail < m - head && commands_[n - 1 - tail].hash == old[m - 1 - tail].hash) ++tail;
+    std::vector<char> kept(n, 0);
+    std::fill(kept.begin(), kept.begin() + std::ptrdiff_t(head), 1);
+    std::fill(kept.end() - std::ptrdiff_t(tail), kept.end(), 1);
+    const int lo = int(head), hi = int(n - tail);  // the new middle
+    if (n == m) {
+        // As many calls as before (things moved or changed, none came or went): the calls that
+        // are the same at the same place are kept.
+        for (int i = lo; i < hi; ++i) {
+            if (commands_[std::size_t(i)].hash == old[std::size_t(i)].hash) {
+                kept[std::size_t(i)] = 1;
+                continue;
+            }
+            add(commands_[std::size_t(i)].bounds);
+            add(old[std::size_t(i)].bounds);
+        }
+    } else if (head + tail < m || head + tail < n) {
+        std::unordered_map<std::uint64_t, std::vector<int>> at;
+        at.reserve(std::size_t(hi - lo) * 2);
+        for (int i = lo; i < hi; ++i) at[commands_[std::size_t(i)].hash].push_back(i);
+        std::unordered_map<std::uint64_t, std::size_t> cursor;
+        int next = lo;
+        for (std::size_t k = head; k < m - tail; ++k) {
+            const Command& was = old[k];
+            int match = -1;
+            if (auto it = at.find(was.hash); it != at.end()) {
+                std::size_t& c = cursor[was.hash];
+                while (c < it->second.size() && it->second[c] < next) ++c;
+                if (c < it->second.size()) match = it->second[c];
+            }
+            if (match < 0) {
+                add(was.bounds);
+                continue;
+            }
+            for (int j = next; j < match; ++j) add(commands_[std::size_t(j)].bounds);
+            kept[std::size_t(match)] = 1;
+            next = match + 1;
+        }
+        for (int j = next; j < hi; ++j) add(commands_[std::size_t(j)].bounds);
+    }
+    if (rects.empty()) return rects;
+    merge_rects(rects);
+    // A kept call that is not drawn the same when cut is drawn whole: the rectangles it
+    // crosses grow to hold it.
+    for (bool grown = true; grown;) {
+        grown = false;
+        for (std::size_t i = 0; i < commands_.size(); ++i) {
+            const Command& c = commands_[i];
+            if (c.clip_safe || !kept[i] || c.bounds.w <= 0) continue;
+            for (SDL_Rect& r : rects) {
+                if (!overlaps(r, c.bounds) || contains(r, c.bounds)) continue;
+                r = unite(r, c.bounds);
+                grown = true;
+            }
+        }
+        if (grown) merge_rects(rects);
+    }
+    return rects;
+}
+
+DrawList::Outcome DrawList::replay(SDL_Renderer* r, const DrawList* previous, std::uint32_t clear, int width,
+                                   int height) {
+    Outcome out;
+    auto clear_draw = [&]() {
+        SDL_SetRenderDrawColor(r, Uint8(clear), Uint8(clear >> 8), Uint8(clear >> 16), Uint8(clear >> 24));
+        SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
+    };
+    std::vector<SDL_Rect> rects;
+    if (previous) {
+        rects = damage(*previous, width, height);
+        long long changed = 0;
+        for (const SDL_Rect& d : rects) changed += area(d);
+        if (double(changed) > FULL_REDRAW_SHARE * double(width) * double(height)) previous = nullptr;
+    }
+    if (!previous) {
+        out.full = true;
+        out.pixels = (long long)width * height;
+        SDL_RenderSetClipRect(r, nullptr);
+        clear_draw();
+        SDL_RenderClear(r);
+        bool clip_on = false;
+        for (const Command& c : commands_) {
+            if (c.clipped) {
+                if (c.bounds.w <= 0) continue;
+                SDL_RenderSetClipRect(r, &c.clip);
+                clip_on = true;
+            } else if (clip_on) {
+                SDL_RenderSetClipRect(r, nullptr);
+                clip_on = false;
+            }
+            draw(r, c);
+        }
+        SDL_RenderSetClipRect(r, nullptr);
+        return out;
+    }
+    out.rects = int(rects.size());
+    for (const SDL_Rect& d : rects) {
+        out.pixels += area(d);
+        SDL_RenderSetClipRect(r, &d);
+        clear_draw();
+        SDL_RenderFillRect(r, &d);
+        for (const Command& c : commands_) {
+            if (c.bounds.w <= 0 || !overlaps(c.bounds, d)) continue;
+            SDL_Rect cut = d;
+            if (c.clipped && !intersect(c.clip, d, &cut)) continue;
+            SDL_RenderSetClipRect(r, &cut);
+            draw(r, c);
+        }
+    }
+    SDL_RenderSetClipRect(r, nullptr);
+    return out;
+}
+
+}  // namespace eng

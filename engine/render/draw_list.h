@@ -1,0 +1,99 @@
+#pragma once
+// A frame's draw calls, kept instead of sent to SDL, so that the frame can be compared with the
+// one before it and only the parts of the window that changed are drawn again. For the software
+// renderer, whose window keeps its pixels from frame to frame: an island where a few buns
+// breathe redraws a few small rectangles, and a frame where nothing changed draws nothing.
+// A pixel outside every changed call's rectangle is touched by the same calls in the same
+// order in both frames, so it is already right; inside, the calls are replayed under a clip.
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace eng {
+
+class Texture;
+
+// An axis-aligned box with elliptical corners in screen pixels (an ellipse when the radii are
+// half its size).
+struct RoundBox {
+    float x0, y0, x1, y1, rx, ry;
+};
+// The box's pixel rows as rects, optionally less a rounded hole; equal rows merge into one.
+void round_box_rows(const RoundBox& outer, const RoundBox* hole, std::vector<SDL_FRect>& out);
+
+class DrawList {
+public:
+    // A texture drawn into dst (SDL_RenderCopyF, or SDL_RenderCopyExF when turned or mirrored).
+    void copy(const Texture& tex, std::uint32_t rgba, SDL_BlendMode blend, const SDL_Rect* src, const SDL_FRect& dst,
+              double angle, SDL_RendererFlip flip);
+    // Triangles, textured or plain (then drawn in `blend`).
+    void geometry(const Texture* tex, SDL_BlendMode blend, const SDL_Vertex* verts, int count, const int* indices,
+                  int index_count);
+    void fill_rects(std::uint32_t rgba, const SDL_FRect* rects, int count);
+    // round_box_rows(outer, hole), filled; the rows are made only when drawn.
+    void fill_box(std::uint32_t rgba, const RoundBox& outer, const RoundBox* hole);
+    void line(std::uint32_t rgba, float x0, float y0, float x1, float y1);
+    // The clip of the calls that follow (null: none).
+    void set_clip(const SDL_Rect* clip);
+
+    // Calls wholly outside 0,0 - width,height are dropped as they come (0: none are).
+    void set_screen(int width, int height);
+    void clear();
+    std::size_t size() const { return commands_.size(); }
+
+    // What replay() drew, for the frame's statistics.
+    struct Outcome {
+        bool full = false;         // the whole window was drawn again
+        int rects = 0;             // changed rectangles drawn (when not full)
+        long long pixels = 0;      // pixels drawn again
+    };
+    // Draws this frame on `r` (whose window holds `previous`, or anything when previous is
+    // null): everything when `previous` is null, else only where the two lists differ. Each
+    // drawn region starts from `clear` (rgba). Leaves the clip off.
+    Outcome replay(SDL_Renderer* r, const DrawList* previous, std::uint32_t clear, int width, int height);
+
+    // The changed rectangles between `previous` and this list (merged, grown to whole calls
+    // where a call does not draw the same pixels when cut), within width x height.
+    std::vector<SDL_Rect> damage(const DrawList& previous, int width, int height) const;
+
+private:
+    enum class Kind : std::uint8_t { COPY, GEOMETRY, FILL_RECTS, LINE, FILL_BOX };
+    struct Command {
+        Kind kind;
+        // Draws the same pixels when cut by a clip (unscaled blits, rect fills, plain triangles).
+        bool clip_safe = false;
+        bool clipped = false;
+        SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
+        SDL_RendererFlip flip = SDL_FLIP_NONE;
+        bool has_src = false;
+        std::uint32_t rgba = 0xffffffffu;
+        std::shared_ptr<const Texture> tex;
+        SDL_Rect src{}, clip{}, bounds{};
+        SDL_FRect dst{};
+        double angle = 0;
+        int first = 0, count = 0;            // vertices, rects, line points or boxes (outer, hole)
+        int first_index = 0, index_count = 0;
+        std::uint64_t hash = 0;
+    };
+
+    Command& push(Kind kind);
+    // Sets the call's pixel bounds; false (and the call taken back) when it shows nowhere.
+    bool place(Command& c, float x0, float y0, float x1, float y1);
+    void finish(Command& c);
+    void draw(SDL_Renderer* r, const Command& c) const;
+
+    std::vector<Command> commands_;
+    std::vector<SDL_Vertex> verts_;
+    std::vector<int> indices_;
+    std::vector<SDL_FRect> rects_;
+    std::vector<RoundBox> boxes_;
+    mutable std::vector<SDL_FRect> box_rows_;
+    bool clipped_ = false;
+    SDL_Rect clip_{};
+    SDL_Rect screen_{};
+};
+
+}  // namespace eng

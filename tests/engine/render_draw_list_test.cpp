@@ -1,0 +1,184 @@
+// Kept frames: a scene of every kind of draw (plain, tinted, scaled and turned pictures, rects,
+// round shapes, gradient triangles, lines, clips) redrawn only where it changed must end up
+// with the pixels a whole redraw gives, frame after frame; an unchanged frame draws nothing and
+// a small change redraws a small part.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "engine/platform/rng.h"
+#include "render_fixture.h"
+
+namespace eng::test {
+namespace {
+
+struct Shape {
+    int kind;  // 0 picture, 1 rect, 2 ellipse, 3 triangles, 4 line, 5 rounded rect, 6 clipped picture
+    Vec2 at;
+    float scale = 1, turn = 0;
+    Color color;
+    int texture = 0;
+};
+
+class DrawListTest : public RenderFixture {
+protected:
+    static constexpr int SW = 320, SH = 200;
+    void SetUp() override {
+        log_set_stdout(false);
+        RendererOptions opt;
+        opt.headless = true;
+        opt.width = SW;
+        opt.height = SH;
+        std::string err;
+        ASSERT_TRUE(renderer.init(opt, &err)) << err;
+        ASSERT_TRUE(fonts.init(&renderer, &err)) << err;
+        painter = std::make_unique<Painter>(renderer, fonts);
+        for (int i = 0; i < 3; ++i) {
+            Image img(24 + 8 * i, 20 + 6 * i, Color(0, 0, 0, 0));
+            for (int y = 0; y < img.height(); ++y)
+                for (int x = 0; x < img.width(); ++x) {
+                    const float dx = x - img.width() * 0.5f, dy = y - img.height() * 0.5f;
+                    if (dx * dx + dy * dy < img.width() * img.height() * 0.22f)
+                        img.set_pixel(x, y, Color(0.2f + 0.3f * i, float(x) / img.width(), float(y) / img.height(),
+                                                  0.6f + 0.2f * i));
+                }
+            textures.push_back(renderer.create_texture(img));
+        }
+        Rng rng(11);
+        for (int i = 0; i < 60; ++i) shapes.push_back(random_shape(rng));
+    }
+
+    Shape random_shape(Rng& rng) {
+        Shape s;
+        s.kind = int(rng.randi_range(0, 6));
+        s.at = {float(rng.randf_range(-20, SW + 20)), float(rng.randf_range(-20, SH + 20))};
+        s.scale = rng.randi_range(0, 2) == 0 ? float(rng.randf_range(0.5, 2.0)) : 1.0f;
+        s.turn = rng.randi_range(0, 3) == 0 ? float(rng.randf_range(0, 6.28)) : 0.0f;
+        s.color = Color(float(rng.randf()), float(rng.randf()), float(rng.randf()), float(rng.randf_range(0.3, 1.0)));
+        s.texture = int(rng.randi_range(0, 2));
+        return s;
+    }
+
+    void draw_scene() {
+        for (const Shape& s : shapes) {
+            painter->set_transform(Transform2D::make(s.at, s.turn, {s.scale, s.scale}));
+            painter->set_modulate(Color::white());
+            const Texture& tex = *textures[size_t(s.texture)];
+            switch (s.kind) {
+                case 0:
+                    painter->texture(tex, {0, 0}, s.color.a > 0.6f ? Color::white() : s.color);
+                    break;
+                case 1:
+                    painter->rect(Rect2(0, 0, 30, 18), s.color);
+                    break;
+                case 2:
+                    painter->ellipse({0, 0}, {14, 9}, s.color);
+                    break;
+                case 3:
+                    painter->triangles({{0, 0}, {40, 5}, {10, 30}}, {s.color, Color(1, 1, 1, 0.5f), Color::black()});
+                    break;
+                case 4:
+                    painter->line({0, 0}, {35, 22}, s.color, s.scale > 1 ? 3.0f : 1.0f);
+                    break;
+                case 5:
+                    painter->rounded_rect(Rect2(0, 0, 34, 20), 6, s.color);
+                    break;
+                case 6:
+                    painter->set_clip(Rect2(s.at.x, s.at.y, 15, 12));
+                    painter->texture_rect(tex, Rect2(-4, -4, 30, 26), nullptr, true, false, s.color);
+                    painter->clear_clip();
+                    break;
+            }
+        }
+    }
+
+    // One kept frame; returns what it drew.
+    DrawList::Outcome kept_frame() {
+        renderer.begin_frame(CLEAR, false);
+        painter->begin_kept_frame();
+        draw_scene();
+        return painter->end_kept_frame(CLEAR);
+    }
+    Image whole_frame() {
+        painter->drop_kept_frame();
+        renderer.begin_frame(CLEAR);
+        draw_scene();
+        return renderer.read_pixels();
+    }
+    static long differing(const Image& a, const Image& b) {
+        long n = 0;
+        for (std::size_t i = 0; i < std::size_t(a.width()) * a.height(); ++i) n += a.data()[i] != b.data()[i];
+        return n;
+    }
+
+    const Color CLEAR = Color::rgb8(90, 150, 200);
+    std::vector<TexturePtr> textures;
+    std::vector<Shape> shapes;
+};
+
+TEST_F(DrawListTest, PartialFramesEndWithTheWholeFramesPixels) {
+    Rng rng(5);
+    // The painter makes its scaled and tinted copies over a few frames; once they are all made,
+    // the kept and the whole frame draw from the same ones.
+    for (int i = 0; i < 60; ++i) kept_frame();
+    // Then a few shapes change a frame: moved, recoloured, gone, back again, reordered.
+    std::vector<Shape> gone;
+    int partial = 0;
+    for (int frame = 0; frame < 40; ++frame) {
+        const int changes = int(rng.randi_range(1, 3));
+        for (int c = 0; c < changes; ++c) {
+            const std::size_t i = std::size_t(rng.randi_range(0, std::int64_t(shapes.size()) - 1));
+            switch (rng.randi_range(0, 4)) {
+                case 0: shapes[i].at += Vec2{float(rng.randf_range(-6, 6)), float(rng.randf_range(-6, 6))}; break;
+                case 1:
+                    // Pictures keep their colour: a new one may need a scaled copy the painter
+                    // makes only when it is asked for again, and the whole frame would ask.
+                    if (shapes[i].kind != 0 && shapes[i].kind != 6) shapes[i].color = Color(float(rng.randf()), 0.5f, float(rng.randf()), 0.8f);
+                    break;
+                case 2:
+                    gone.push_back(shapes[i]);
+                    shapes.erase(shapes.begin() + std::ptrdiff_t(i));
+                    break;
+                case 3:
+                    if (!gone.empty()) {
+                        shapes.insert(shapes.begin() + std::ptrdiff_t(i), gone.back());
+                        gone.pop_back();
+                    }
+                    break;
+                case 4: std::swap(shapes[i], shapes[(i + 1) % shapes.size()]); break;
+            }
+        }
+        const DrawList::Outcome o = kept_frame();
+        partial += !o.full;
+        const Image kept = renderer.read_pixels();
+        // Kept frames stay on the window; the whole frame is drawn over it, then kept again.
+        const Image whole = whole_frame();
+        ASSERT_EQ(differing(kept, whole), 0) << "frame " << frame;
+        ASSERT_TRUE(kept_frame().full);
+    }
+    EXPECT_GT(partial, 20);
+}
+
+TEST_F(DrawListTest, UnchangedFramesDrawNothingAndSmallChangesLittle) {
+    shapes = {Shape{0, {40, 40}, 1, 0, Color::white(), 0}, Shape{1, {200, 120}, 1, 0, Color(1, 0, 0, 1), 0}};
+    ASSERT_TRUE(kept_frame().full);
+    DrawList::Outcome same = kept_frame();
+    EXPECT_FALSE(same.full);
+    EXPECT_EQ(same.rects, 0);
+    EXPECT_EQ(same.pixels, 0);
+    shapes[0].at.x += 3;
+    DrawList::Outcome moved = kept_frame();
+    EXPECT_FALSE(moved.full);
+    EXPECT_EQ(moved.rects, 1);
+    EXPECT_LT(moved.pixels, SW * SH / 20);
+    EXPECT_EQ(differing(renderer.read_pixels(), whole_frame()), 0);
+    // A new clear colour redraws everything.
+    kept_frame();
+    renderer.begin_frame(Color::black(), false);
+    painter->begin_kept_frame();
+    draw_scene();
+    EXPECT_TRUE(painter->end_kept_frame(Color::black()).full);
+}
+
+}  // namespace
+}  // namespace eng::test
