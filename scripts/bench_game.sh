@@ -46,7 +46,7 @@ mkdir -p "$out"
 export XDG_CACHE_HOME="$out/cache"  # GL shader cache, warmed by the prime runs
 
 save="$out/save"
-"$build/make_save" --out "$save" --items 140 --structures 10 --plants 30 --buns 30 --seed 7 \
+"$build/make_save" --out "$save" --items 140 --structures 10 --plants 30 --buns 30 --seed 3 \
   --data "$repo/data" >"$out/make_save.log" 2>&1 || { cat "$out/make_save.log" >&2; exit 1; }
 grep '^make_save' "$out/make_save.log" >&2
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <vector>
 
 namespace eng {
@@ -53,8 +54,9 @@ Image resample(const Image& src, int w, int h) {
     if (w == src.width() && h == src.height()) return src;
     const int sw = src.width(), sh = src.height();
 
-    // Premultiplied floats, rows of sw.
-    std::vector<float> pre(std::size_t(sw) * sh * 4);
+    // Premultiplied floats, rows of sw. Both buffers are written whole before they are read, so
+    // they are left uninitialised: zeroing them cost as much as filtering a large picture.
+    std::unique_ptr<float[]> pre(new float[std::size_t(sw) * sh * 4]);
     for (std::size_t i = 0, n = std::size_t(sw) * sh; i < n; ++i) {
         std::uint32_t p = src.data()[i];
         float a = float(p >> 24) / 255.0f;
@@ -65,7 +67,7 @@ Image resample(const Image& src, int w, int h) {
     }
 
     const Taps tx = make_taps(sw, w), ty = make_taps(sh, h);
-    std::vector<float> mid(std::size_t(w) * sh * 4, 0.0f);
+    std::unique_ptr<float[]> mid(new float[std::size_t(w) * sh * 4]);
     for (int y = 0; y < sh; ++y) {
         const float* row = &pre[std::size_t(y) * sw * 4];
         float* out = &mid[std::size_t(y) * w * 4];
