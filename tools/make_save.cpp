@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <string>
 #include <thread>
+#include <set>
 #include <vector>
 
 #include "engine/core/log.h"
@@ -27,6 +28,8 @@
 #include "game/catalog/bun_resource.h"
 #include "game/interactables/interaction_point.h"
 #include "game/interactables/structure.h"
+#include "game/island/headwear.h"
+#include "game/state/wallet.h"
 #include "game/island/island_buns.h"
 #include "game/interactables/ocean_interactable.h"
 #include "game/island/island_shores.h"
@@ -46,6 +49,14 @@ struct Options {
     int structures = 10;
     int plants = 30;
     int buns = 0;
+    int hats = 0;
+    int gold = 0;
+    // Objects at chosen places (item id, x, y), placed first; no bun sits on them.
+    struct Placed {
+        int id;
+        float x, y;
+    };
+    std::vector<Placed> place;
     std::uint64_t seed = 7;
     std::string data_dir;
     std::vector<int> give;
@@ -60,6 +71,11 @@ const char* USAGE =
     "  --buns N          buns seated at free seats, in their poses (default 0); the next pass\n"
     "                    is due 30 minutes after 2026-05-01 10:00, the saved clock; every bun\n"
     "                    counts as met\n"
+    "  --hats N          of the seated buns, N that may wear hats wear one (default 0)\n"
+    "  --gold N          gold carrots in the wallet (default 0)\n"
+    "  --place ID:X:Y    also the record ID snapped at the world point (X, Y), placed first, with\n"
+    "                    no bun on it;"
+    " repeatable\n"
     "  --seed S          random seed: which records and where (default 7)\n"
     "  --give IDS        catalogue ids put into the inventory, comma-separated (e.g. 41,41,84)\n"
     "  --data DIR        the game's data folder (default: the one the build was made from)\n"
@@ -88,11 +104,18 @@ bool parse(int argc, char** argv, Options* o) {
             }
         }
         else if (a == "--data") o->data_dir = v;
+        else if (a == "--place") {
+            Options::Placed pl{};
+            if (std::sscanf(v.c_str(), "%d:%f:%f", &pl.id, &pl.x, &pl.y) != 3) return false;
+            o->place.push_back(pl);
+        }
         else if (!number) return false;
         else if (a == "--items") o->items = int(n);
         else if (a == "--structures") o->structures = int(n);
         else if (a == "--plants") o->plants = int(n);
         else if (a == "--buns") o->buns = int(n);
+        else if (a == "--hats") o->hats = int(n);
+        else if (a == "--gold") o->gold = int(n);
         else if (a == "--seed") o->seed = std::uint64_t(n);
         else return false;
     }
@@ -113,9 +136,11 @@ bool run_until(eng::SceneTree& tree, eng::ManualClock& clock, const std::functio
 
 // Seats `count` buns that may come (their own rules hold) at free seats of the placed objects,
 // through the island's bun loader: each in the pose its seat draws, none counting a visit.
-int seat_buns(eng::SceneTree& tree, eng::ManualClock& clock, Globals& g, Island& island, int count, eng::Rng& rng) {
+int seat_buns(eng::SceneTree& tree, eng::ManualClock& clock, Globals& g, Island& island, int count, eng::Rng& rng,
+              const std::set<const eng::Node*>& keep_free) {
     std::vector<Interaction_Point*> free;
     for (eng::Node* n : island.get_interactables()) {
+        if (keep_free.count(n)) continue;
         auto* i = dynamic_cast<Interactable*>(n);
         auto* s = dynamic_cast<Structure*>(n);
         if (!i || (s && !s->is_structure_ready())) continue;
@@ -222,6 +247,25 @@ int main(int argc, char** argv) {
         int per_kind[3] = {0, 0, 0};
         int kind_index = 0;
         const double now = double(clock.unix_time());
+        // The chosen places first, so the random objects find room around them.
+        std::set<const eng::Node*> chosen;
+        for (const Options::Placed& pl : o.place) {
+            Globals::ItemPtr record = g.get_item_resource(pl.id);
+            Prop* p = record ? island.make_object(record) : nullptr;
+            if (!p || !island.add_item_to_island(p, {pl.x, pl.y})) {
+                std::fprintf(stderr, "make_save: %d found no place at (%g, %g)\n", pl.id, double(pl.x), double(pl.y));
+                if (p) eng::Node::free_now(p);
+                code = 3;
+                continue;
+            }
+            if (auto* st = dynamic_cast<Structure*>(p)) {
+                st->creation_time = now - 86400;
+                st->saved_position = st->global_position();
+                st->saved_orientation = st->scale().x;
+            }
+            ++per_kind[p->is_structure() ? 0 : p->is_plant() ? 2 : 1];
+            chosen.insert(p);
+        }
         for (const Want& w : wants) {
             if (w.list->empty() && w.count > 0) {
                 std::fprintf(stderr, "make_save: the catalogue has no %s records\n", w.kind);
@@ -250,7 +294,7 @@ int main(int argc, char** argv) {
         }
         int seated = 0;
         if (o.buns > 0) {
-            seated = seat_buns(tree, clock, g, island, o.buns, rng);
+            seated = seat_buns(tree, clock, g, island, o.buns, rng, chosen);
             if (seated < o.buns) {
                 std::fprintf(stderr, "make_save: %d of %d buns found a seat\n", seated, o.buns);
                 code = 3;
@@ -266,6 +310,19 @@ int main(int argc, char** argv) {
         // Every bun has been met: a start on the folder greets nobody (the welcome would move
         // the camera).
         for (auto& b : g.get_bun_resource_list()) b->seen = true;
+        // Hats go into the records: the buns wear them from the next start on.
+        int hatted = 0;
+        for (Bun* b : island.get_buns_on_island()) {
+            if (hatted >= o.hats || g.HeadwearResourceList.empty()) break;
+            if (!b->resource() || !Headwear::can_wear(b->id) || b->has_headwear()) continue;
+            const auto& hat = g.HeadwearResourceList[std::size_t(rng.randi_range(0, std::int64_t(g.HeadwearResourceList.size()) - 1))];
+            b->resource()->add_headwear(hat->id);
+            ++hatted;
+        }
+        if (o.gold > 0 && g.wallet) {
+            g.wallet->add_carrots(o.gold, CarrotType::GOLD_CARROT);
+            g.save_wallet();
+        }
         g.finish_pending_saves();
         g.save_bun_data();
         for (int id : o.give) {

@@ -397,19 +397,26 @@ void App::run_script_step() {
             e.position = p;
             return e;
         };
-        if (s.verb == "tap") {
-            Vec2 p{float(num(0)), float(num(1))};
+        // World points become window pixels through the camera as it is now.
+        const bool world = s.verb.size() > 6 && s.verb.compare(s.verb.size() - 6, 6, "_world") == 0;
+        const std::string verb = world ? s.verb.substr(0, s.verb.size() - 6) : s.verb;
+        auto point = [&](size_t i) {
+            Vec2 p{float(num(i)), float(num(i + 1))};
+            return world ? tree_->stretch_transform().xform(tree_->canvas_transform().xform(p)) : p;
+        };
+        if (verb == "tap") {
+            Vec2 p = point(0);
             queued_script_input_.push_back(pointer(InputType::MOUSE_MOTION, false, p));
             queued_script_input_.push_back(pointer(InputType::MOUSE_BUTTON, true, p));
             queued_script_input_.push_back(pointer(InputType::MOUSE_BUTTON, false, p));
             return run_script_step();
-        } else if (s.verb == "press" || s.verb == "release") {
-            Vec2 p{float(num(0)), float(num(1))};
+        } else if (verb == "press" || verb == "release") {
+            Vec2 p = point(0);
             queued_script_input_.push_back(pointer(InputType::MOUSE_MOTION, false, p));
-            queued_script_input_.push_back(pointer(InputType::MOUSE_BUTTON, s.verb == "press", p));
+            queued_script_input_.push_back(pointer(InputType::MOUSE_BUTTON, verb == "press", p));
             return run_script_step();
-        } else if (s.verb == "move") {
-            send_input(pointer(InputType::MOUSE_MOTION, false, {float(num(0)), float(num(1))}));
+        } else if (verb == "move") {
+            send_input(pointer(InputType::MOUSE_MOTION, false, point(0)));
             return;
         } else if (s.verb == "drag") {
             Vec2 a{float(num(0)), float(num(1))}, b{float(num(2)), float(num(3))};

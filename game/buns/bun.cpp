@@ -4,17 +4,21 @@
 
 #include "engine/core/deferred.h"
 #include "engine/core/log.h"
+#include "engine/i18n/translation.h"
 #include "engine/physics/collision_shape.h"
 #include "game/buns/bun_poses.h"
 #include "game/buns/bun_sprite.h"
+#include "game/catalog/item_lists.h"
 #include "game/interactables/interactable.h"
 #include "game/interactables/interaction_point.h"
+#include "game/island/headwear.h"
 #include "game/island/island.h"
 #include "game/island/prop_sprite.h"
 #include "game/state/achievements_resource.h"
 #include "game/state/game_constants.h"
 #include "game/state/globals.h"
 #include "game/state/island_save.h"
+#include "game/ui/sound_effect.h"
 #include "game/ui/ui.h"
 
 using eng::Trans;
@@ -56,6 +60,10 @@ Bun::Bun(std::string name) : Area2DInput(std::move(name)) {
     poof = add<BunPoof>();
     tween = add<eng::Tween>("Tween");
     sprite->world_size = bun_size();
+    // A worn hat follows the head through the frames of the pose.
+    sprite->advanced = [this]() {
+        if (head->child_count() > 0) place_head();
+    };
     add_shape(eng::CollisionShape::make_rect(sprite->frame_rect()));
 }
 
@@ -85,7 +93,87 @@ void Bun::_exit_tree() {
     Area2DInput::_exit_tree();
 }
 
-void Bun::_ready() { Area2DInput::_ready(); }
+void Bun::_ready() {
+    Area2DInput::_ready();
+    if (hats_restored_ || !resource_) return;
+    hats_restored_ = true;
+    // The hats the record says it wears, put on quietly (an id without a record is skipped).
+    Globals* g = Globals::get();
+    for (int hat_id : resource_->get_all_headwear()) {
+        ItemPtr record = g ? g->get_item_resource(hat_id) : nullptr;
+        if (!record || !record->is_headwear()) continue;
+        auto* hat = new Headwear(record->name);
+        hat->init_prop(record);
+        add_headwear(hat, false);
+    }
+}
+
+// --- hats ----------------------------------------------------------------------------------------
+
+bool Bun::has_headwear() const { return resource_ && resource_->has_headwear(); }
+
+std::vector<int> Bun::get_bun_headwear_ids() const { return resource_ ? resource_->get_all_headwear() : std::vector<int>{}; }
+
+std::vector<Headwear*> Bun::worn_hats() const {
+    std::vector<Headwear*> out;
+    for (eng::Node* n : head->children())
+        if (auto* h = dynamic_cast<Headwear*>(n); h && !h->is_queued_for_deletion()) out.push_back(h);
+    return out;
+}
+
+bool Bun::is_head_hidden() const { return sprite->sink >= 0.5f; }
+
+void Bun::request_record_save() {
+    Globals* g = Globals::get();
+    if (!g) return;
+    const int bun_id = id;
+    eng::call_deferred(g, [g, bun_id]() { g->saver_thread_start(Globals::SaverOp::BUN_DATA_SINGLE, bun_id); });
+    g->request_save("timestamp");
+}
+
+void Bun::add_headwear(Headwear* hat, bool animate) {
+    if (!hat) return;
+    if (resource_ && hat->resource) resource_->add_headwear(hat->resource->id);
+    if (hat->parent()) hat->parent()->remove_child(hat);
+    head->add_child(hat);
+    hat->set_position({0, 0});
+    hat->set_worn(true);
+    place_head();
+    if (animate) {
+        hat->set_scale({0, 0});
+        tween->interpolate_property(hat, &eng::Node2D::set_scale, Vec2{0, 0}, Vec2{1.3f, 1.3f}, 0.2, Trans::BACK, Ease::OUT);
+        tween->interpolate_property(hat, &eng::Node2D::set_scale, Vec2{1.3f, 1.3f}, Vec2{1, 1}, 0.1, Trans::BACK, Ease::OUT,
+                                    0.2);
+        tween->start();
+        auto* sound = dynamic_cast<SoundEffect*>(find_child("HeadwearSound", false));
+        if (!sound) sound = add<SoundEffect>("HeadwearSound", "hat");
+        sound->play_effect();
+    }
+    request_record_save();
+    if (animate && is_head_hidden()) {
+        if (UI* ui = UI::get())
+            ui->open_long_notification(eng::tr("HAT_HIDDEN_NOTIF"),
+                                       eng::tr("HAT_HIDDEN_NOTIF_DESCR1") + "\n\n" + eng::tr("HAT_HIDDEN_NOTIF_DESCR2"), false,
+                                       PopupIcon(std::string("🙈"), 110));
+    }
+}
+
+eng::Task Bun::remove_headwear(int headwear_id, bool animate) {
+    eng::Handle<Bun> self(this);
+    if (resource_) resource_->remove_headwear(headwear_id);
+    for (Headwear* hat : worn_hats()) {
+        if (animate) {
+            tween->interpolate_property(hat, &eng::Node2D::set_scale, hat->scale(), Vec2{0, 0}, 0.1);
+            tween->start();
+        }
+    }
+    if (animate) co_await eng::wait_seconds(0.1);
+    if (!self) co_return;
+    for (Headwear* hat : worn_hats()) hat->queue_free();
+    request_record_save();
+    co_await eng::next_idle();
+}
+
 
 Interactable* Bun::seat_object() const {
     Interaction_Point* ip = interaction_point.get();
@@ -325,10 +413,16 @@ void Bun::place_anchors() {
     const eng::Transform2D h = sprite->head_transform();
     const Vec2 crown = h.xform({0, -0.3f});
     bubble_anchor->set_position(at + Vec2{crown.x, std::min(crown.y, f.position.y + f.size.y * 0.3f) - 18});
+    place_head();
+}
+
+void Bun::place_head() {
     // Hats sit on the head: the node takes the head's place, turn and size.
-    head->set_position(at + h.origin);
+    const eng::Transform2D h = sprite->head_transform();
+    head->set_position(sprite->position() + h.origin);
     head->set_rotation(h.get_rotation());
     head->set_scale({h.x.length(), h.y.length()});
+    head->set_visible(!is_head_hidden());
 }
 
 void Bun::update_touch_area() {

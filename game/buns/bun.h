@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -27,6 +28,7 @@ class Interactable;
 class IslandSave;
 class BunSprite;
 class BunPoof;
+class Headwear;
 struct PoseSpec;
 
 class Bun : public Area2DInput {
@@ -132,6 +134,19 @@ public:
     // Switches to another sheet it has loaded (the object's other state); false when it has none.
     bool play_sheet(const std::string& sheet_id);
 
+    // --- hats ----------------------------------------------------------------------------------
+    // The record's worn hats (a bun wears one at most).
+    bool has_headwear() const;
+    std::vector<int> get_bun_headwear_ids() const;
+    // Puts the hat on the head and records it; with `animate`, a pop and its sound, and a notice
+    // when the pose hides the head.
+    void add_headwear(Headwear* hat, bool animate = true);
+    // Takes the id off the record and frees the hats on the head; done one frame later.
+    eng::Task remove_headwear(int headwear_id, bool animate = false);
+    std::vector<Headwear*> worn_hats() const;
+    // The pose hides the head (the bun sits sunk into its object).
+    bool is_head_hidden() const;
+
     // The bun's game bubble was tapped (game requests come with the HUD).
     virtual void handle_game_request() {}
 
@@ -152,6 +167,9 @@ private:
     bool mark_seen();
     Interactable* seat_object() const;
     void update_touch_area();
+    // The hat node takes the head's place in the frame shown now.
+    void place_head();
+    void request_record_save();
 
     std::shared_ptr<Bun_Resource> resource_;
     const PoseSpec* pose_ = nullptr;
@@ -160,4 +178,5 @@ private:
     bool pose_hides_object_ = false;
     bool seat_replaced_flag_ = false;
     bool mask_on_ = false;
+    bool hats_restored_ = false;
 };

@@ -39,6 +39,7 @@ int BunSprite::frame() const {
 
 void BunSprite::_process(double dt) {
     if (!paused_) time_ += dt;
+    if (advanced) advanced();
 }
 
 eng::Rect2 BunSprite::frame_rect() const {

@@ -4,6 +4,7 @@
 // bun and its lower part again over it (or the bun sunk into the object). Frames arrive as
 // pictures (made on the loader thread) and become textures when first drawn, on the main thread.
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -34,6 +35,9 @@ public:
     // The frame shown now, in the current sheet.
     int frame() const;
     const PoseFrames* current_frames() const;
+
+    // Called each frame once the loop has moved on (what sits on the head follows it).
+    std::function<void()> advanced;
 
     // The bun's side in world units, and its art for the accessory (none: no accessory).
     float world_size = 64;

@@ -19,6 +19,7 @@
 #include "game/island/island_buns.h"
 #include "game/island/island_ground.h"
 #include "game/island/island_placement.h"
+#include "game/island/headwear.h"
 #include "game/island/island_shores.h"
 #include "game/island/prop.h"
 #include "game/island/tile_map.h"
@@ -138,6 +139,8 @@ Prop* Island::make_object(const std::shared_ptr<Item_Resource>& record) const {
         p = new Ocean_Interactable(record->name);
     else if (record->is_item())
         p = new Item(record->name);
+    else if (record->is_headwear())
+        p = new Headwear(record->name);
     else
         p = new Prop(record->name);
     p->init_prop(record);

@@ -179,6 +179,9 @@ eng::Task LockedBeachArea::start() {
     // Claims the locked sand (nothing once the beach is open: its footprint is gone).
     island->tiles->drag_and_snap(this, global_position(), true);
     claimed_ = true;
+    const eng::Vec2 at = sign_->global_position();
+    eng::log_info("Beach: the lock of " + (parent() ? parent()->name() : std::string()) + " stands at (" +
+                  std::to_string(int(std::lround(at.x))) + ", " + std::to_string(int(std::lround(at.y))) + ")");
     // Above the island's middle the strip is turned over: the sign stays upright.
     if (global_position().y < 0) sign_->set_scale({1, -1});
     wobble_forever();

@@ -19,8 +19,11 @@
 #include "game/ui/notification.h"
 #include "game/ui/ui.h"
 #include "island_fixture.h"
+#include "island_notices.h"
 
 using island_test::IslandGame;
+using island_test::notices;
+using island_test::shows;
 
 namespace {
 
@@ -30,22 +33,6 @@ int owned(Globals& g, const std::shared_ptr<Item_Resource>& record) {
     for (const auto& r : *list)
         if (r && r->id == record->id) return r->quantity;
     return 0;
-}
-
-// Titles of the notices on the UI root's stack, in order.
-std::vector<std::string> notices() {
-    std::vector<std::string> out;
-    for (const auto& e : UI::get()->captive_UI()) {
-        if (auto* n = dynamic_cast<LongNotification*>(e.node.get())) out.push_back(n->title_text.value_or(""));
-        if (auto* n = dynamic_cast<Notification*>(e.node.get())) out.push_back(n->title_text.value_or(""));
-    }
-    return out;
-}
-
-bool shows(const char* key) {
-    for (const std::string& t : notices())
-        if (t == eng::tr(key)) return true;
-    return false;
 }
 
 // A new object of the record carried from the inventory, let go over `world`.
