@@ -2,8 +2,8 @@
 // and buns seated at free seats of them, for tests, screenshots and the benchmark. It starts the game itself, headless and without
 // drawing, places catalogue objects through the island's own grid and writes the records with
 // the game's own saves, so the folder is always one the game accepts.
-//   make_save --out DIR [--items N] [--structures N] [--plants N] [--buns N] [--seed S] [--give IDS]
-//             [--data DIR]
+//   make_save --out DIR [--items N] [--structures N] [--plants N] [--place ID:X:Y]... [--buns N] [--hats N]
+//             [--gold N] [--seed S] [--give IDS] [--data DIR]
 // Start the game on it with: pome_lune --user-dir DIR
 #include <chrono>
 #include <cmath>
