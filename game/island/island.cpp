@@ -186,6 +186,14 @@ eng::Task Island::load_on_main_loop(LoadingScreen* caller) {
     }
     std::shared_ptr<IslandSave> save = g ? g->island_save : nullptr;
     co_await eng::next_idle();
+    if (save && g && !g->is_load_stage_finished(Globals::INVENTORY)) {
+        // An object saved on its way to the inventory is settled against the inventory's record:
+        // wait for it rather than guess.
+        bool returning = false;
+        for (const auto* list : {&save->interactables, &save->plants})
+            for (const eng::Value& entry : *list) returning = returning || entry.contains("to_inventory");
+        if (returning) co_await g->wait_for_load(Globals::INVENTORY);
+    }
     if (save) {
         // Objects in saved order; every saved index keeps its object (or none), so buns and
         // oceans find theirs even when an entry before them is not placed.

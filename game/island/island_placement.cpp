@@ -425,7 +425,8 @@ bool IslandPlacement::resolve_returning(const eng::Value& entry, const std::shar
     auto it = entry.find("to_inventory");
     if (it == entry.end() || !it->is_number_integer() || !record) return false;
     int before = it->get<int>();
-    if (!inventory) return true;
+    // Without the inventory's record nothing can be settled: the object stays placed.
+    if (!inventory) return false;
     if (quantity_in(*inventory, *record) > before) {
         eng::log_info("Island: " + record->name + " had reached the inventory already");
     } else if (inventory->insert_item(record)) {

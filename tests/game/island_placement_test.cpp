@@ -260,6 +260,15 @@ TEST(Placement, AStartAfterACutBetweenTheTwoWritesCountsTheObjectOnce) {
     }
 }
 
+TEST(Placement, AnObjectOnItsWayIsNeverDroppedWithoutTheInventorysRecord) {
+    IslandGame t(false);
+    auto record = t.g().ItemResourceList.at(1);
+    eng::Value entry = eng::Value::object();
+    entry["to_inventory"] = 0;
+    // Not settled, so placed as saved: neither lost nor counted twice.
+    EXPECT_FALSE(IslandPlacement::resolve_returning(entry, record, nullptr));
+}
+
 TEST(Placement, APutBackThatFindsNeitherItsPlaceNorRoomKeepsTheObjectOnTheIsland) {
     IslandGame t;
     Globals& g = t.g();
