@@ -4,12 +4,10 @@
 #include <cmath>
 
 #include "engine/core/log.h"
-#include "engine/i18n/translation.h"
 #include "engine/render/painter.h"
 #include "engine/scene/scene_tree.h"
 #include "engine/ui/picture.h"
 #include "game/island/camera2d.h"
-#include "game/island/canvas_preview.h"
 #include "game/island/island.h"
 #include "game/island/prop.h"
 #include "game/island/tile_map.h"
@@ -25,51 +23,6 @@ using namespace eng;
 namespace {
 
 constexpr const char* WAVE = "\xF0\x9F\x8C\x8A";  // 🌊
-
-// Hats are worn, never placed, and buns do not wear them yet: a hat let go anywhere goes
-// back into the inventory with a word on where hats belong, and the inventory is written.
-void end_hat_drag(Prop* hat) {
-    Globals* g = Globals::get();
-    Island* island = g ? g->island() : nullptr;
-    if (!hat || !g || !island || !island->canvas_preview || island->canvas_preview->preview() != hat) return;
-    log_info("Dropping " + hat->prop_name + " at " + std::to_string(hat->global_position().x) + ", " +
-             std::to_string(hat->global_position().y));
-    island->canvas_preview->remove_from_canvas_preview();
-    hat->deselect_prop();
-    g->dragging_in_progress = false;
-    hat->is_being_dragged = false;
-    if (!g->inventory || !g->inventory->insert_item(hat->resource))
-        log_error("InventorySlot: " + hat->prop_name + " found no room back in the inventory");
-    if (UI* ui = UI::get()) {
-        ui->open_long_notification(tr("HAT_DROP_ERROR_TITLE"), tr("HAT_DROP_ERROR_DESCR"), false);
-        ui->_on_unhide_UI();
-        if (ui->UI_is_busy() && ui->is_inventory_menu_active()) ui->_on_exit_inventory_menu();
-    }
-    g->save_now("inventory");
-    hat->active = false;
-    hat->queue_free();
-}
-
-// Placed objects end their drag on release; a hat leaves its release to its own handling, which
-// rides along with it here.
-class HatRelease : public Node {
-public:
-    explicit HatRelease(Prop* hat) : Node("HatRelease"), hat_(hat) {}
-
-protected:
-    void _input(InputEvent& e) override {
-        Node::_input(e);
-        Prop* hat = hat_.get();
-        if (e.handled || !hat || !hat->is_being_dragged) return;
-        if (e.is_action("ui_touch") && !e.pressed && (e.type == InputType::MOUSE_BUTTON || e.type == InputType::TOUCH)) {
-            e.handled = true;
-            end_hat_drag(hat);
-        }
-    }
-
-private:
-    Handle<Prop> hat_;
-};
 
 // The little cubby behind a cell's picture, kept as a picture (a grid shows dozens). An empty
 // cubby is a soft hollow; a structure waits on a sheet of blueprint paper.
@@ -293,10 +246,8 @@ Prop* InventorySlot::handle_drag() {
         g->inventory->insert_item(item);
         return nullptr;
     }
-    if (object->is_headwear())
-        object->add_child(new HatRelease(object));
-    else
-        object->drag_item_release.connect(island, &Island::_on_drag_item_release);
+    // A hat ends its own drag: on the bun it is let go over, or back into the inventory.
+    if (!object->is_headwear()) object->drag_item_release.connect(island, &Island::_on_drag_item_release);
     object->is_being_dragged = true;
     g->dragging_in_progress = true;
     if (auto* structure = dynamic_cast<Structure*>(object)) {
