@@ -303,18 +303,22 @@ eng::Task IslandPlacement::restore_prop_saved_position(Prop* item) {
         item->play_drop_sound();
         if (Camera2d* cam = Camera2d::get()) cam->lerp_to_target(item->global_position() + item->get_sprite_offset() * 0.5f);
     } else {
-        if (had_place) notice("ERROR_ITEM_OLD_POS", "ERROR_ITEM_OLD_POS_DESCR");
-        Globals* g = globals();
-        if (g && g->inventory && g->inventory->insert_item(item->resource)) {
-            item->active = false;
-            item->despawn_buns(false);
-            item->queue_free();
-        } else {
-            // Freeing it would lose it: it stays on the island.
-            keep_on_island(item, island_.canvas_preview->last_true_global_position);
-        }
+        to_inventory_or_keep(item, had_place);
     }
     request_saves();
+}
+
+void IslandPlacement::to_inventory_or_keep(Prop* item, bool had_place) {
+    if (had_place) notice("ERROR_ITEM_OLD_POS", "ERROR_ITEM_OLD_POS_DESCR");
+    Globals* g = globals();
+    if (g && g->inventory && g->inventory->insert_item(item->resource)) {
+        item->active = false;
+        item->despawn_buns(false);
+        item->queue_free();
+    } else {
+        // Freeing it would lose it: it stays on the island.
+        keep_on_island(item, island_.canvas_preview->last_true_global_position);
+    }
 }
 
 eng::Task IslandPlacement::restore_structure_saved_position(Structure* structure, bool remove_from_island) {
@@ -336,15 +340,7 @@ eng::Task IslandPlacement::restore_structure_saved_position(Structure* structure
         structure->play_drop_sound();
         if (structure->is_structure_ready()) _on_structure_add_occupancy_spots(structure);
     } else {
-        if (had_place) notice("ERROR_ITEM_OLD_POS", "ERROR_ITEM_OLD_POS_DESCR");
-        Globals* g = globals();
-        if (g && g->inventory && g->inventory->insert_item(structure->resource)) {
-            structure->active = false;
-            structure->despawn_buns(false);
-            structure->queue_free();
-        } else {
-            keep_on_island(structure, island_.canvas_preview->last_true_global_position);
-        }
+        to_inventory_or_keep(structure, had_place);
     }
     request_saves();
 }

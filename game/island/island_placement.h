@@ -83,6 +83,9 @@ protected:
 private:
     // The refused-drop path for an object already out of the preview.
     eng::Task put_back(Prop* item, bool structure_blocked_by_construction);
+    // A put-back that found no place: into the inventory, or kept on the island when it has
+    // no room (never freed while it holds the only copy).
+    void to_inventory_or_keep(Prop* item, bool had_place);
     // Keeps an object that can go nowhere else on the island, where it is or at `near`.
     void keep_on_island(Prop* item, eng::Vec2 near);
     void count_item(Prop* item, int sign);
