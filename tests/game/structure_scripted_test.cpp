@@ -1,10 +1,12 @@
 // The real program, headless, on a save from the save maker: a cottage taken from the
-// inventory and placed is built with the builder and the countdown, and stands built after
-// a restart (tests/scripts/construction.txt).
+// inventory and placed is built with the builder and the countdown, a pass seats buns at it,
+// and it stands built with them after a restart (tests/scripts/construction.txt).
 #include <gtest/gtest.h>
 
 #include "engine/io/files.h"
 #include "engine/render/image.h"
+#include "game/buns/bun.h"
+#include "game/interactables/interaction_point.h"
 #include "game/interactables/structure.h"
 #include "game/state/inventory_resource.h"
 #include "island_fixture.h"
@@ -13,7 +15,7 @@
 TEST(ConstructionScriptedRun, ACottageFromTheInventoryIsBuiltWithTheBuilderAndTheCountdown) {
     test_support::TempDir dir;
     const std::string user = dir.path() + "user/";
-    ASSERT_EQ(test_support::run_make_save(user, "--items 40 --structures 4 --plants 16 --give 41"), 0)
+    ASSERT_EQ(test_support::run_make_save(user, "--items 2 --structures 0 --plants 12 --give 41"), 0)
         << eng::read_file(user + "make_save.log").value_or("");
     auto run = test_support::run_game_script(dir.path(), "construction.txt");
     ASSERT_EQ(run.exit_code, 0) << run.log;
@@ -21,6 +23,7 @@ TEST(ConstructionScriptedRun, ACottageFromTheInventoryIsBuiltWithTheBuilderAndTh
     eng::Image built = eng::Image::load_png(dir.path() + "construction_built.png");
     ASSERT_EQ(site.width(), 1280);
     ASSERT_EQ(built.width(), 1280);
+    EXPECT_EQ(eng::Image::load_png(dir.path() + "construction_buns.png").width(), 1280);
     // The site and the building differ where they stand.
     int differ = 0;
     for (int y = 0; y < site.height(); y += 4)
@@ -38,5 +41,13 @@ TEST(ConstructionScriptedRun, ACottageFromTheInventoryIsBuiltWithTheBuilderAndTh
     for (eng::Node* n : island.get_interactables())
         if (auto* s = dynamic_cast<Structure*>(n); s && s->id == 41 && s->is_structure_ready()) ++cottages;
     EXPECT_GE(cottages, 1);
+    // The pass after it stood seated buns at its seats (the island's only free ones but two
+    // items'), and they are still there.
+    int at_cottage = 0;
+    for (Bun* b : island.get_buns_on_island()) {
+        Interaction_Point* ip = b->interaction_point.get();
+        if (ip && ip->parent_interactable && ip->parent_interactable->id == 41) ++at_cottage;
+    }
+    EXPECT_GE(at_cottage, 1);
     EXPECT_FALSE(game.g().inventory->has_item(41));
 }
