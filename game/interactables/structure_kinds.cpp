@@ -7,6 +7,7 @@
 
 #include "engine/core/log.h"
 #include "engine/io/files.h"
+#include "game/state/data_table.h"
 #include "game/state/globals.h"
 
 StructureKinds StructureKinds::from_json_text(const std::string& text, std::vector<std::string>* problems) {
@@ -44,22 +45,7 @@ StructureKinds StructureKinds::from_json_text(const std::string& text, std::vect
 }
 
 const StructureKinds& StructureKinds::get() {
-    static std::once_flag once;
-    static StructureKinds table;
-    std::call_once(once, []() {
-        Globals* g = Globals::get();
-        std::string path = (g ? g->services().data_dir : std::string("data/")) + "island/structures.json";
-        std::string err;
-        std::optional<std::string> text = eng::read_file(path, &err);
-        if (!text) {
-            eng::log_error("StructureKinds: cannot read " + path + ": " + err);
-            return;
-        }
-        std::vector<std::string> problems;
-        table = from_json_text(*text, &problems);
-        for (auto& p : problems) eng::log_error(p);
-    });
-    return table;
+    return DataTable<StructureKinds>::get("StructureKinds", "island/structures.json");
 }
 
 const StructureKind& StructureKinds::kind_of(int id) const {

@@ -6,6 +6,7 @@
 
 #include "engine/core/log.h"
 #include "engine/io/files.h"
+#include "game/state/data_table.h"
 #include "game/state/globals.h"
 
 namespace {
@@ -52,24 +53,7 @@ NPCLooks NPCLooks::from_json_text(const std::string& text, std::vector<std::stri
     return t;
 }
 
-const NPCLooks& NPCLooks::get() {
-    static std::once_flag once;
-    static NPCLooks table;
-    std::call_once(once, []() {
-        Globals* g = Globals::get();
-        std::string path = (g ? g->services().data_dir : std::string("data/")) + "buns/npcs.json";
-        std::string err;
-        std::optional<std::string> text = eng::read_file(path, &err);
-        if (!text) {
-            eng::log_error("NPCLooks: cannot read " + path + ": " + err);
-            return;
-        }
-        std::vector<std::string> problems;
-        table = from_json_text(*text, &problems);
-        for (auto& p : problems) eng::log_error(p);
-    });
-    return table;
-}
+const NPCLooks& NPCLooks::get() { return DataTable<NPCLooks>::get("NPCLooks", "buns/npcs.json"); }
 
 const NPCLook& NPCLooks::look(const std::string& name) const {
     auto it = looks_.find(name);
