@@ -270,3 +270,26 @@ TEST(BuilderBun, GoesToWorkDuringABuildAndComesBackWithoutItsPendingRequest) {
     EXPECT_EQ(maron->game_type, Game::NONE);
     EXPECT_FALSE(t.ui()->notifs()->notifs_have_bun(maron));
 }
+
+TEST(BuilderBun, SeatedWhileABuildRunsItGoesToWorkAtOnce) {
+    // As after a restart during a construction: the builder bun sits down while a site stands.
+    NpcGame t;
+    Structure* home = t.built(41, {240, 240});
+    ASSERT_TRUE(home);
+    Structure* site = t.place<Structure>(t.g().get_item_resource(41), {-240, 240});
+    ASSERT_TRUE(site);
+    t.seconds(1.2);
+    site->_on_ConstructionMoveMenu_Confirm_pressed();
+    Interaction_Point* seat = home->interaction_points.at(0);
+    auto* maron = new Maron();
+    maron->set_resource(t.g().get_bun_resource(Bun::MARON_ID));
+    maron->spawn(seat, seat->get_animation_id(), false);
+    t.game->frames(4);
+    EXPECT_TRUE(maron->at_work());
+    EXPECT_FALSE(maron->is_visible());
+    EXPECT_TRUE(seat->is_linked_to(Bun::MARON_ID));
+    for (int i = 0; i < 600 && site->under_construction; ++i) t.game->frame();
+    ASSERT_FALSE(site->under_construction);
+    EXPECT_FALSE(maron->at_work());
+    EXPECT_TRUE(maron->is_visible());
+}
