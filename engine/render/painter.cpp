@@ -23,6 +23,12 @@ constexpr std::uint32_t SCALED_AFTER = 2;
 // frame makes theirs. A scene that shows many new sizes at once (its first frame, a zoom)
 // then has no frame that pays for all of them.
 constexpr int SCALED_COPIES_PER_FRAME = 2;
+// A picture drawn over more pixels than this (the island's ground, zoomed in) is large: its copy
+// is kept apart from the many small ones, which would otherwise push it out of their shared byte
+// budget within a frame (a menu full of icons made it again every frame, at 0.4 s each), and its
+// size follows its own size rather than the rounding of its far edges, which flips as the camera
+// pans and made a new copy every other frame.
+constexpr float LARGE_PICTURE_PIXELS = 4.0f * 1280 * 720;
 
 std::uint32_t pack8(Color c) {
     return std::uint32_t(Color::to8(c.r)) | (std::uint32_t(Color::to8(c.g)) << 8) |
@@ -222,6 +228,7 @@ bool is_orthogonal(const Transform2D& t) {
 struct Painter::Impl {
     TexturePtr builtins[int(BuiltinTexture::COUNT)];
     CopyCache variants{512, 64u << 20};
+    CopyCache large_variants{2, 256u << 20};
     CopyCache outlines{128, 32u << 20};
     std::uint64_t variants_made = 0, variant_hits = 0, outlines_made = 0;
 
@@ -300,7 +307,9 @@ struct Painter::Impl {
             key.src_wh = pack16(spec.src.w, spec.src.h);
             key.dst_wh = pack16(spec.dst_w, spec.dst_h);
         }
-        if (const Texture* hit = variants.find(key)) {
+        const bool large = spec.scaled && float(spec.dst_w) * float(spec.dst_h) > LARGE_PICTURE_PIXELS;
+        CopyCache& cache = large ? large_variants : variants;
+        if (const Texture* hit = cache.find(key)) {
             ++variant_hits;
             return hit;
         }
@@ -319,7 +328,7 @@ struct Painter::Impl {
         ++variants_made;
         TexturePtr made = r.create_texture(make_copy(tex.image(), spec), false);
         if (!made) return nullptr;
-        return variants.insert(key, tex.weak_from_this(), std::move(made));
+        return cache.insert(key, tex.weak_from_this(), std::move(made));
     }
 
     // One textured quad. Picks the cheapest SDL call for the transform: plain copy, copy
@@ -342,7 +351,9 @@ struct Painter::Impl {
             float y0 = std::min(p0.y, p1.y), y1 = std::max(p0.y, p1.y);
             if (software) {
                 // Whole pixels: the software blitter truncates, which leaves seams between tiles.
+                const float w = x1 - x0, h = y1 - y0;
                 x0 = std::round(x0), x1 = std::round(x1), y0 = std::round(y0), y1 = std::round(y1);
+                if (w * h > LARGE_PICTURE_PIXELS) x1 = x0 + std::round(w), y1 = y0 + std::round(h);
                 if (x1 <= x0 || y1 <= y0) return;
                 SDL_FRect d{x0, y0, x1 - x0, y1 - y0};
                 CopySpec spec{rgba, bright, fh, fv, false, s, int(d.w), int(d.h)};
@@ -491,8 +502,8 @@ Painter::~Painter() = default;
 
 PainterStats Painter::stats() const {
     PainterStats s;
-    s.tint_cache_size = impl_->variants.size();
-    s.tint_cache_bytes = impl_->variants.bytes();
+    s.tint_cache_size = impl_->variants.size() + impl_->large_variants.size();
+    s.tint_cache_bytes = impl_->variants.bytes() + impl_->large_variants.bytes();
     s.tint_copies_made = impl_->variants_made;
     s.tint_cache_hits = impl_->variant_hits;
     s.outline_cache_size = impl_->outlines.size();
@@ -547,6 +558,7 @@ Painter::Direct::~Direct() { painter_.impl_->list = kept_; }
 
 void Painter::clear_caches() {
     impl_->variants.clear();
+    impl_->large_variants.clear();
     impl_->outlines.clear();
 }
 
