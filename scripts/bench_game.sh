@@ -69,7 +69,9 @@ bench_scene() {  # $1 config, $2 log, $3 time file, rest: options
   local cfg="$1"; shift
   local r=(--renderer headless --config sw-off)
   [ "$cfg" = desktop ] && r=(--renderer desktop)
-  launch "$cfg" "$1" "$2" "$build/bench/island_bench" "${r[@]}" "${@:3}"
+  # Buns move each frame as at 60 frames a second, so the scene is drawn as often as the
+  # game's pans are, however fast its frames come.
+  launch "$cfg" "$1" "$2" "$build/bench/island_bench" "${r[@]}" --step 0.0166667 "${@:3}"
 }
 
 game_run() {  # $1 config, $2 log, $3 time file, $4 user folder

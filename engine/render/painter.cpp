@@ -228,7 +228,7 @@ bool is_orthogonal(const Transform2D& t) {
 struct Painter::Impl {
     TexturePtr builtins[int(BuiltinTexture::COUNT)];
     CopyCache variants{512, 64u << 20};
-    CopyCache large_variants{2, 256u << 20};
+    CopyCache large_variants{1, 256u << 20};
     CopyCache outlines{128, 32u << 20};
     std::uint64_t variants_made = 0, variant_hits = 0, outlines_made = 0;
 
