@@ -6,6 +6,8 @@
 
 #include <SDL2/SDL_keycode.h>
 
+#include <mutex>
+
 #include "engine/i18n/translation.h"
 #include "engine/io/files.h"
 #include "game/buns/bun.h"
@@ -233,13 +235,20 @@ TEST(Placement, AStartAfterACutBetweenTheTwoWritesCountsTheObjectOnce) {
         const int before = owned(t.g(), record);
         const std::string save = t.g().save_dir();
         const std::string root = save + "../";
+        // A cut falls between whole writes; the start's bun records may still be on the saver.
+        t.g().finish_pending_saves();
         std::system(("cp -r '" + save + "Inventory' '" + root + "inventory_before'").c_str());
         auto* item = dynamic_cast<Prop*>(t.island().interactables_node->child(0));
         item->_on_PropRemove_pressed();
         // The game stops here, before the animation ends and the island is written again.
         const std::string cut = root + "cut/";
         eng::make_dirs(cut);
-        std::system(("cp -r '" + save + "' '" + cut + "'").c_str());
+        {
+            // No saver job may write while the folder is copied.
+            t.g().finish_pending_saves();
+            std::lock_guard<std::mutex> lock(t.g().saver_mutex());
+            std::system(("cp -r '" + save + "' '" + cut + "'").c_str());
+        }
         if (!inventory_written) {
             // Cut between the two writes: the island has its mark, the inventory its old files.
             std::system(("rm -rf '" + cut + "SaveData/Inventory' && cp -r '" + root + "inventory_before' '" + cut +

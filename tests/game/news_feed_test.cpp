@@ -70,7 +70,8 @@ protected:
         eng::log_capture(true);
         int before = loaded;
         feed->get_news();
-        auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        // Only a bound for a hang: sanitizer builds on a busy machine are slow.
+        auto until = std::chrono::steady_clock::now() + std::chrono::seconds(120);
         while (loaded == before && std::chrono::steady_clock::now() < until) {
             tree.iterate(1.0 / 60);
             std::this_thread::yield();

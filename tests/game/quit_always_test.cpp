@@ -217,7 +217,8 @@ struct Program {
         }
     }
     // The exit code, or -1 when it did not end in time (or was killed).
-    int wait(double seconds = 60) {
+    // The bound only catches a hang: a sanitizer build on a busy machine starts slowly.
+    int wait(double seconds = 120) {
         auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
         while (std::chrono::steady_clock::now() < end) {
             int status = 0;
@@ -247,7 +248,7 @@ TEST(QuitProgram, SigtermAndSigintSaveEverythingAndEndWithoutAsking) {
         Program game(dir.path(), "wait_for_signal.txt");
         ASSERT_GT(game.pid, 0);
         const std::string log = dir.path() + "user/logs/pome_lune.log";
-        ASSERT_TRUE(log_says(log, "Script: on the island", 60)) << eng::read_file(log).value_or("");
+        ASSERT_TRUE(log_says(log, "Script: on the island", 120)) << eng::read_file(log).value_or("");
         ASSERT_EQ(::kill(game.pid, sig), 0);
         EXPECT_EQ(game.wait(), 0) << eng::read_file(log).value_or("");
         std::string said = eng::read_file(log).value_or("");

@@ -44,8 +44,9 @@ public:
         if (fd_ >= 0) ::close(fd_);
     }
     bool started() const { return pid_ > 0; }
-    // The next line, or "" after the time limit or the end of the output.
-    std::string line(int timeout_ms = 10000) {
+    // The next line, or "" after the time limit or the end of the output. The limit only
+    // catches a hang: a sanitizer build on a busy machine loads slowly.
+    std::string line(int timeout_ms = 120000) {
         for (;;) {
             auto nl = buf_.find('\n');
             if (nl != std::string::npos) {
@@ -105,11 +106,16 @@ TEST(SaveCrash, KilledWhileSavingEveryRecordLoadsAndNoneIsOlderThanTheLastDoneRo
             ++checked;
         }
         if (round == KILLS) break;
-        if (round == 0) {
-            // One whole round first, so every record holds a round's number from then on.
+        // One whole round first, so every record holds a round's number from then on; and a
+        // whole round every few kills, so rounds get done however slowly this machine saves.
+        if (round % 5 == 0) {
             std::string l;
-            while ((l = child.line()).rfind("done ", 0) != 0) ASSERT_FALSE(l.empty());
-            last_started = last_done = std::stoi(l.substr(5));
+            while ((l = child.line()).rfind("done ", 0) != 0) {
+                ASSERT_FALSE(l.empty());
+                if (l.rfind("start ", 0) == 0) last_started = std::max(last_started, std::stoi(l.substr(6)));
+            }
+            last_done = std::max(last_done, std::stoi(l.substr(5)));
+            last_started = std::max(last_started, last_done);
         }
         std::this_thread::sleep_for(std::chrono::microseconds(delay_us(draw)));
         child.kill();

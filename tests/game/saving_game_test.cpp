@@ -11,6 +11,7 @@
 #include "game/catalog/bun_resource.h"
 #include "game/interactables/item.h"
 #include "game/island/island.h"
+#include "game/island/island_buns.h"
 #include "game/island/prop.h"
 #include "game/shop/shop_stock_rotation.h"
 #include "game/state/achievements_resource.h"
@@ -42,9 +43,15 @@ TEST_F(GameSaving, DuringTheTutorialSaveGameWritesNothing) {
     saving_test::plant_settings(dir.path());
     SavingGame game(dir.path());
     ASSERT_TRUE(game.run_start());
-    // The first start's bun records are still being written by the saver.
-    ASSERT_TRUE(game.run_until([&] { return !game.g().saves_pending(); }));
+    // The first start's pass may still be loading its buns (whose first records go through the
+    // saver) and writing the island: the folder is compared once all of that is over.
+    ASSERT_TRUE(game.run_until([&] {
+        Island* island = game.g().island();
+        return island && island->is_load_stage_finished(Island::INITIALIZED) && !island->spawn_in_progress() &&
+               !island->bun_visits().loader().busy() && !game.g().saves_pending();
+    }));
     game.frames(3);
+    ASSERT_TRUE(game.run_until([&] { return !game.g().saves_pending(); }));
     const auto files = saving_test::files_under(save_dir());
     game.g().set_tutorial_mode(true);
     game.g().save_requests.clear();

@@ -62,7 +62,8 @@ bool start_at(test_support::GameHarness& game, double t) {
         game.clock().set_unix_time(t);
         game.tree().iterate(1.0 / 60.0);
         std::this_thread::yield();
-        if (std::chrono::steady_clock::now() - start > std::chrono::seconds(15)) return false;
+        // Only a bound for a hang: sanitizer builds on a busy machine load slowly.
+        if (std::chrono::steady_clock::now() - start > std::chrono::seconds(120)) return false;
     }
     game.clock().set_unix_time(t);
     return true;
