@@ -25,6 +25,8 @@ namespace eng {
 namespace {
 App* g_app = nullptr;
 
+constexpr double SOFTWARE_WINDOW_FPS = 60;
+
 // Set by the signal handler; the frame loop turns it into a request to the tree.
 volatile std::sig_atomic_t g_terminate_signal = 0;
 
@@ -625,11 +627,16 @@ void App::step_frame() {
 int App::run() {
     while (!tree_->quit_requested()) {
         step_frame();
-        if (frame_rate_ > 0) {
+        // A window on the software renderer has no vsync to wait on: uncapped, an idle island
+        // would take a whole core drawing nothing new.
+        const double rate = frame_rate_ > 0                                     ? frame_rate_
+                            : !options_.fixed_step() && renderer_.is_software() ? SOFTWARE_WINDOW_FPS
+                                                                                : 0.0;
+        if (rate > 0) {
             // Sleep to the next frame's slot; after a late frame, start counting afresh.
             auto now = std::chrono::steady_clock::now();
             auto period = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                std::chrono::duration<double>(1.0 / frame_rate_));
+                std::chrono::duration<double>(1.0 / rate));
             next_frame_at_ = next_frame_at_ + period;
             if (next_frame_at_ < now) next_frame_at_ = now;
             else std::this_thread::sleep_until(next_frame_at_);
