@@ -32,6 +32,9 @@ int main(int argc, char** argv) {
     GameServices services;
     services.clock = &app.clock();
     services.rng = &app.rng();
+    // Seeded from the run's seed without a draw, so the game's own sequence stays as it was.
+    eng::Rng world_rng(app.rng().seed() ^ 0x15a17d5eedULL);
+    services.world_rng = &world_rng;
     services.user_dir = app.user_dir();
     services.data_dir = data_dir;
     services.analytics = &analytics;

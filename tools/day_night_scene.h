@@ -17,7 +17,7 @@
 #include "game/island/falling_leaves.h"
 #include "game/island/lantern.h"
 #include "game/island/light_color_cycle.h"
-#include "game/island/moonlight_jellyfish_lantern.h"
+#include "game/island/moon_jellyfish_glow.h"
 #include "game/island/night_light_lantern.h"
 
 namespace day_night_scene {
@@ -76,18 +76,6 @@ public:
     }
 };
 
-// The moon jellyfish's glow cycles through its colours every physics frame.
-class CyclingGlow : public MoonlightJellyfishLantern {
-public:
-    void _process(double dt) override {
-        MoonlightJellyfishLantern::_process(dt);
-        set_color(cycle_.next());
-    }
-
-private:
-    LightColorCycle cycle_ = LightColorCycle::moon_jellyfish();
-};
-
 struct Scene {
     DayNightCycle* tint = nullptr;
     std::vector<Lantern*> lamps;
@@ -112,7 +100,7 @@ inline Scene build(eng::SceneTree& tree) {
 
     // The moon jellyfish bobs in the sea, bottom right.
     world->add<Prop>("MoonJellyfish", "🪼", 46, eng::Vec2{560, 300});
-    auto* glow = world->add<CyclingGlow>();
+    auto* glow = world->add<MoonJellyfishGlow>();
     glow->set_position({560, 280});
 
     auto* objects = world->add<eng::Node2D>("Objects");

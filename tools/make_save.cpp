@@ -219,6 +219,9 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "make_save: the game did not finish starting\n");
             return 1;
         }
+        // The start draws as many numbers as its frames and threads happen to need; the
+        // island is drawn from a fresh sequence, so one seed always makes the same island.
+        rng.set_seed(o.seed);
         // Remove what a start may have put there, so the folder holds exactly what was asked.
         for (eng::Node2D* group : {island.interactables_node, island.plants_node})
             while (group->child_count() > 0) {

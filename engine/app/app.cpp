@@ -11,12 +11,15 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <thread>
 
 #include "engine/core/deferred.h"
 #include "engine/core/log.h"
 #include "engine/input/input_map.h"
+#include "engine/physics/area2d.h"
+#include "engine/physics/physics_space.h"
 #include "engine/platform/os.h"
 #include "engine/ui/control.h"
 #include "engine/ui/controls.h"
@@ -399,6 +402,16 @@ void App::run_script_step() {
             e.position = p;
             return e;
         };
+        // A world object's origin in window pixels, through the camera.
+        auto world_to_window = [&](const Node2D& item) {
+            return (tree_->stretch_transform() * tree_->canvas_transform()).xform(item.global_position());
+        };
+        auto queue_world_tap = [&](const Node2D& item) {
+            Vec2 p = world_to_window(item);
+            queued_script_input_.push_back(pointer(InputType::MOUSE_MOTION, false, p));
+            queued_script_input_.push_back(pointer(InputType::MOUSE_BUTTON, true, p));
+            queued_script_input_.push_back(pointer(InputType::MOUSE_BUTTON, false, p));
+        };
         // World points become window pixels through the camera as it is now.
         const bool world = s.verb.size() > 6 && s.verb.compare(s.verb.size() - 6, 6, "_world") == 0;
         const std::string verb = world ? s.verb.substr(0, s.verb.size() - 6) : s.verb;
@@ -430,7 +443,13 @@ void App::run_script_step() {
             queued_script_input_.push_back(pointer(InputType::MOUSE_BUTTON, false, b));
             return run_script_step();
         } else if (s.verb == "tap_node" || s.verb == "drag_node" || s.verb == "press_node") {
-            auto* c = dynamic_cast<Control*>(tree_->root()->get_node(s.args[0]));
+            Node* target = tree_->root()->get_node(s.args[0]);
+            auto* c = dynamic_cast<Control*>(target);
+            auto* world_item = dynamic_cast<Node2D*>(target);
+            if (s.verb == "tap_node" && !c && world_item && world_item->is_visible_in_tree()) {
+                queue_world_tap(*world_item);
+                return run_script_step();
+            }
             if (!c || !c->is_visible_in_tree()) {
                 log_error("Script: line " + std::to_string(s.line) + ": no visible control " + s.args[0]);
                 script_failed_ = true;
@@ -457,6 +476,40 @@ void App::run_script_step() {
                         pointer(InputType::MOUSE_MOTION, false, lerp(a, b, float(i) / float(steps))));
                 queued_script_input_.push_back(pointer(InputType::MOUSE_BUTTON, false, b));
             }
+            return run_script_step();
+        } else if (s.verb == "tap_child") {
+            // A world object under PATH that a tap would really reach: its touch area's centre
+            // is in the window, no control covers it and no area stands in front of it there.
+            // Without one, the first object whose origin is in the window.
+            Node* parent = tree_->root()->get_node(s.args[0]);
+            const Vec2 window = tree_->window_size();
+            const Transform2D to_window = tree_->stretch_transform() * tree_->canvas_transform();
+            auto in_window = [&](Vec2 p) { return p.x >= 0 && p.y >= 0 && p.x < window.x && p.y < window.y; };
+            std::optional<Vec2> reachable;
+            Node2D* fallback = nullptr;
+            for (Node* n : parent ? parent->children() : std::vector<Node*>{}) {
+                auto* item = dynamic_cast<Node2D*>(n);
+                if (!item || !item->is_visible_in_tree() || item->is_queued_for_deletion()) continue;
+                if (!fallback && in_window(world_to_window(*item))) fallback = item;
+                auto* area = dynamic_cast<Area2D*>(item);
+                if (!area || area->shapes().empty() || !area->is_input_pickable()) continue;
+                const Vec2 world = area->get_global_transform().xform(area->shapes().front().bounds().center());
+                const Vec2 p = to_window.xform(world);
+                if (!in_window(p) || tree_->control_at(tree_->stretch_transform().xform_inv(p))) continue;
+                std::vector<PointHit> hits = tree_->physics_space().intersect_point(world);
+                if (hits.empty() || hits.front().area != area) continue;
+                reachable = p;
+                break;
+            }
+            if (!reachable && !fallback) {
+                log_error("Script: line " + std::to_string(s.line) + ": nothing of " + s.args[0] + " on screen");
+                script_failed_ = true;
+                continue;
+            }
+            Vec2 p = reachable ? *reachable : world_to_window(*fallback);
+            queued_script_input_.push_back(pointer(InputType::MOUSE_MOTION, false, p));
+            queued_script_input_.push_back(pointer(InputType::MOUSE_BUTTON, true, p));
+            queued_script_input_.push_back(pointer(InputType::MOUSE_BUTTON, false, p));
             return run_script_step();
         } else if (s.verb == "wheel") {
             InputEvent e = pointer(InputType::WHEEL, false, {float(num(0)), float(num(1))});

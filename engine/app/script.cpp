@@ -15,6 +15,7 @@ bool parse_script(const std::string& text, std::vector<ScriptStep>* out, std::st
         {"focus_in", {0, 0}},   {"resize", {2, 2}},    {"log", {0, 100}},       {"quit", {0, 1}},
         {"tap_node", {1, 1}},   {"drag_node", {5, 6}},  {"key_down", {1, 1}},    {"key_up", {1, 1}},
         {"wheel", {3, 3}},      {"clock_forward", {1, 1}}, {"press_node", {1, 3}}, {"act", {1, 20}},
+        {"tap_child", {1, 1}},
         {"measure_begin", {1, 1}}, {"measure_end", {1, 1}}, {"frame_rate", {1, 1}}, {"mark", {1, 1}},
         {"tap_world", {2, 2}},  {"press_world", {2, 2}}, {"release_world", {2, 2}}, {"move_world", {2, 2}},
     };

@@ -7,9 +7,12 @@
 //   wheel X Y STEPS                                   (mouse wheel at a point; > 0 away from you)
 //   wait FRAMES | wait_seconds S                      (game time)
 //   wait_until CONDITION [TIMEOUT_S]                  (a condition the game registered)
-//   tap_node PATH                                     (the centre of a control, by node path)
+//   tap_node PATH                                     (the centre of a control, or where a world
+//                                                      object stands, by node path)
 //   drag_node PATH FX1 FY1 FX2 FY2 [STEPS]            (fractions of the control's rectangle)
 //   press_node PATH [FX FY]                           (press and hold there; `move` and `release` go on)
+//   tap_child PATH                                    (the first world object under PATH that
+//                                                      stands in the window)
 //   screenshot FILE | close | focus_out | focus_in | resize W H | log TEXT | quit [CODE]
 //   clock_forward SECONDS                             (moves a --clock clock on, at once)
 //   measure_begin NAME | measure_end NAME             (frame times and CPU of the frames between,

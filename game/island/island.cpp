@@ -17,6 +17,11 @@
 #include "game/island/canvas_preview.h"
 #include "game/island/bun_debug_keys.h"
 #include "game/island/island_buns.h"
+#include "game/island/day_night_cycle.h"
+#include "game/island/giant_carrot.h"
+#include "game/island/island_refresh.h"
+#include "game/island/island_start.h"
+#include "game/island/prop_lamps.h"
 #include "game/island/island_ground.h"
 #include "game/island/island_placement.h"
 #include "game/island/headwear.h"
@@ -85,6 +90,9 @@ Island::Island() : Loadable("Island"), data_(island_data()) {
 #endif
     buns_->loader().bun_loaded.connect([this](int id) { bun_loaded.emit(id); }, this);
     placement = add<IslandPlacement>(*this);
+    day_night = add<DayNightCycle>();
+    refresher = add<IslandRefresh>(*this);
+    starter = add<IslandStart>(*this);
     set_process(true);
 }
 
@@ -110,7 +118,6 @@ void Island::_ready() {
     g->island_save_filler = [this](IslandSave& s) { save(s); };
     g->island_queries = buns_.get();
     g->set_island(this);
-    watch_full_tip_jar();
     watch_drag_out();
 }
 
@@ -141,9 +148,14 @@ Prop* Island::make_object(const std::shared_ptr<Item_Resource>& record) const {
         p = new Item(record->name);
     else if (record->is_headwear())
         p = new Headwear(record->name);
+    else if (record->is_plant() && std::string(record->class_name()) == "GiantCarrot_Resource")
+        p = new GiantCarrot(record->name);
+    else if (record->is_plant())
+        p = new Plant(record->name);
     else
         p = new Prop(record->name);
     p->init_prop(record);
+    PropLamps::attach(*p);
     return p;
 }
 
@@ -255,43 +267,46 @@ Prop* Island::object_for_saved_index(int saved_index) const {
     return it == saved_index_objects_.end() ? nullptr : it->second.get();
 }
 
-eng::Task Island::start_sequence() {
-    co_await eng::next_idle();
+eng::Task Island::start_sequence() { co_await starter->run(); }
+
+void Island::place_restored_objects(const std::set<const eng::Node*>& placed_already) {
     // Every restored object goes back on the grid where it was saved, and the seats of the
     // ready ones are counted.
     for (eng::Node2D* group : {interactables_node, plants_node}) {
         for (eng::Node* n : group->children()) {
             auto* p = dynamic_cast<Prop*>(n);
-            if (!p) continue;
-            tiles->drag_and_snap(p, p->global_position(), true);
-            connect_interactable_island_signals(p);
+            if (!p || placed_already.count(n)) continue;
             if (auto* i = dynamic_cast<Interactable*>(p); i && counts_seats(p)) {
                 max_occupancy += i->max_occupancy;
                 free_spots += i->free_spots;
             }
+            connect_interactable_island_signals(p);
+            if (p->saved_position.is_finite()) p->set_global_position(p->saved_position);
+            tiles->drag_and_snap(p, p->global_position(), true);
+            p->saved_position = p->global_position();
+            if (!std::isfinite(p->saved_orientation)) p->saved_orientation = p->scale().x;
         }
     }
-    if (!is_load_stage_finished(SAVE_BUNS_LOADED)) co_await StageAwaiter{*this, SAVE_BUNS_LOADED};
-    co_await shores->at_start();
-    respawn_island();
-    set_load_stage(INITIALIZED);
-    eng::log_info("Island is now INITIALIZED");
-    if (Globals* g = Globals::get(); g && g->wallet && g->wallet->is_tip_jar_full()) display_full_tipjar_notif();
+    for (eng::Node* n : player_interactables_node->children()) {
+        auto* c = dynamic_cast<eng::Node2D*>(n);
+        if (!c || !dynamic_cast<GridPlaceable*>(c)) continue;
+        tiles->drag_and_snap(c, c->global_position(), true);
+        if (auto* p = dynamic_cast<Prop*>(c)) p->saved_position = p->global_position();
+    }
 }
 
-void Island::respawn_island() { buns_->respawn_island(); }
+void Island::respawn_island() {
+    ++spawn_passes_tried_;
+    spawn_pass_tried.emit();
+    buns_->respawn_island();
+}
 
 bool Island::spawn_in_progress() const { return buns_->spawner().spawn_in_progress; }
 
 void Island::_notification(int what) {
     Loadable::_notification(what);
-    switch (what) {
-        case eng::NOTIFICATION_WM_FOCUS_OUT: buns_->on_focus_out(); break;
-        // After Globals has noted the return: a pass reads the clock.
-        case eng::NOTIFICATION_WM_FOCUS_IN: eng::call_deferred(this, [this]() { buns_->on_focus_in(); }); break;
-        case eng::NOTIFICATION_SHUTDOWN: buns_->loader().join_all(); break;
-        default: break;
-    }
+    // Returns of focus are the start's (IslandStart): refresh, notice, then a pass.
+    if (what == eng::NOTIFICATION_SHUTDOWN) buns_->loader().join_all();
 }
 
 bool Island::counts_seats(const Prop* object) const {
@@ -453,7 +468,7 @@ bool Island::spawn_mako() {
     seller->hide();
     player_interactables_node->add_child(seller);
     Globals* g = Globals::get();
-    bool mirrored = g && g->rng().randi_range(0, 99) < 50;
+    bool mirrored = g && g->world_rng().randi_range(0, 99) < 50;
     seller->set_scale({mirrored ? -1.0f : 1.0f, 1.0f});
     if (tiles->drag_and_snap_random(seller, island_origin, max_x, max_y, 200)) {
         seller->show();

@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <vector>
 
 #include "engine/core/task.h"
@@ -31,6 +32,9 @@ class Bun;
 class IslandPlacement;
 class IslandShores;
 class Structure;
+class DayNightCycle;
+class IslandRefresh;
+class IslandStart;
 
 class Island : public Loadable {
 public:
@@ -57,6 +61,11 @@ public:
     IslandPlacement* placement = nullptr;
     // The bounds, the upper extension, the beach strips and the oceans (island_shores.h).
     IslandShores* shores = nullptr;
+    // The tint of the hour over the whole world; the refresh (carrots, shells, music,
+    // clouds); the start sequence and the returns of focus.
+    DayNightCycle* day_night = nullptr;
+    IslandRefresh* refresher = nullptr;
+    IslandStart* starter = nullptr;
 
     // --- state ---------------------------------------------------------------------------
     double next_bun_spawn_time = INF;
@@ -76,8 +85,16 @@ public:
     // The bun visits: the saved buns' fate, spawn passes, offline tips and the bun loader
     // (game/island/island_buns.h).
     IslandBuns& bun_visits() { return *buns_; }
-    void respawn_island();
     bool spawn_in_progress() const;
+
+    // Steps of the start: every restored object, plant and character back on the grid where
+    // it was saved, the ready objects' seats counted and their signals connected.
+    // Objects in `placed_already` (the oceans the shores have just added) are left as they are.
+    void place_restored_objects(const std::set<const eng::Node*>& placed_already = {});
+    // Tries one bun spawn pass (announced first, for watchers).
+    void respawn_island();
+    eng::Signal<> spawn_pass_tried;
+    int spawn_passes_tried() const { return spawn_passes_tried_; }
 
     // --- save ----------------------------------------------------------------------------
     void save(IslandSave& savefile, const eng::Value& dict_to_append = eng::Value::object());
@@ -168,10 +185,7 @@ private:
     eng::Task add_tutorial_plants();
     eng::Task start_sequence();
     bool counts_seats(const Prop* object) const;
-    // A return after more than 90 seconds away to a full jar shows its notice.
-    void watch_full_tip_jar();
     void watch_drag_out();
-    void _on_game_focus_in_tips();
     void connect_structure_signals(Structure* structure);
     eng::Task put_npcs_after_load();
 
@@ -181,4 +195,5 @@ private:
     eng::Handle<Prop> dragged_;
     eng::Handle<eng::Node2D> mako_;
     bool drag_out_watched_ = false;
+    int spawn_passes_tried_ = 0;
 };

@@ -111,15 +111,6 @@ bool IslandBuns::restoring() const { return !island_.is_load_stage_finished(Isla
 
 void IslandBuns::restore_finished() { island_.set_load_stage(Island::SAVE_BUNS_LOADED); }
 
-void IslandBuns::on_focus_out() { can_respawn = true; }
-
-void IslandBuns::on_focus_in() {
-    if (!island_.is_load_stage_finished(Island::INITIALIZED)) return;
-    if (!can_respawn) return;
-    can_respawn = false;
-    respawn_island();
-}
-
 // --- buns on the island ---------------------------------------------------------------------------
 
 std::vector<Bun*> IslandBuns::get_buns_on_island() const {

@@ -40,11 +40,8 @@ public:
     int restore_saved_buns(IslandSave& save, const std::function<Prop*(int)>& object_for_saved_index);
 
     // --- passes -------------------------------------------------------------------------------
+    // Tried at the end of the island's start and on returns of focus (IslandStart).
     void respawn_island() { spawner_.respawn_island(); }
-    // Focus: a pass is tried on the return of focus after it was lost.
-    void on_focus_out();
-    void on_focus_in();
-    bool can_respawn = false;
 
     // --- buns on the island -------------------------------------------------------------------
     std::vector<Bun*> get_buns_on_island() const;

@@ -15,6 +15,7 @@
 #include "game/island/camera2d.h"
 #include "game/island/canvas_preview.h"
 #include "game/island/island.h"
+#include "game/island/plant.h"
 #include "game/island/prop.h"
 #include "game/island/prop_tap_menu.h"
 #include "game/island/tile_map.h"
@@ -191,6 +192,8 @@ eng::Task IslandPlacement::_on_drag_item_release() {
             else if (u)
                 u->_on_open_prop_menu(item);
             item->play_drop_sound();
+            // A plant grows in where it was dropped.
+            if (auto* plant = dynamic_cast<Plant*>(item)) plant->animate_plant_grow();
         } else {
             eng::log_error("Island: the drop of " + item->prop_name + " found no place after all; it goes back");
             co_await put_back(item, false);

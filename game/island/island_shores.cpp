@@ -283,6 +283,8 @@ std::vector<BeachArea*> IslandShores::beach_areas() const {
     return out;
 }
 
+bool IslandShores::is_upper_strip(const BeachArea& strip) { return strip.global_position().y < MIRROR_Y; }
+
 bool IslandShores::locks_settled() const {
     for (BeachArea* b : beach_areas())
         if (b->lock() && !b->lock()->settled()) return false;
@@ -313,9 +315,9 @@ void IslandShores::spawn_upper_beaches() {
 void IslandShores::spawn_upper_shells() {
     Globals* g = Globals::get();
     if (!g || !place_shells) return;
-    int count = int(g->rng().randi_range(0, 1 << 20) % MAX_SHELLS);
+    int count = int(g->world_rng().randi_range(0, 1 << 20) % MAX_SHELLS);
     for (BeachArea* b : beach_areas())
-        if (b->global_position().y < 0) place_shells(b, count);
+        if (is_upper_strip(*b)) place_shells(b, count);
 }
 
 void IslandShores::remove_upper_beach_waves() {

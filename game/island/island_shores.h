@@ -70,6 +70,9 @@ public:
     void remove_upper_beach_waves();
     void spawn_upper_shells();
     std::vector<BeachArea*> beach_areas() const;
+    // One of the pair beside the extension (above the line the island is mirrored about; the
+    // lower strips stand a little above y = 0 themselves).
+    static bool is_upper_strip(const BeachArea& strip);
     // Every strip's lock has claimed its sand (or has none to claim any more).
     bool locks_settled() const;
     BeachArea* left_waves() const { return left_waves_; }

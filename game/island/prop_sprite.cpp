@@ -16,7 +16,14 @@ void PropSprite::_draw(eng::Painter& p) {
     const eng::Rect2 box(-side * 0.5f, -side, side, side);
     // A soft shadow under the feet grounds the object on the grass.
     p.ellipse({0, -side * 0.07f}, {side * 0.34f, side * 0.085f}, eng::Color(0.12f, 0.2f, 0.1f, 0.18f));
-    const OutlineMaterial& m = owner_->material;
+    const Item_Resource& record = *owner_->resource;
+    draw_outlined(owner_->material, box, [&](const eng::Rect2& b, eng::Color modulate) {
+        CatalogArt::draw_item(p, record, b, false, modulate);
+    });
+}
+
+void draw_outlined(const OutlineMaterial& m, const eng::Rect2& box,
+                   const std::function<void(const eng::Rect2&, eng::Color)>& draw) {
     if (m.outline_shader && m.enabled) {
         // Brightened copies around the picture draw it as a white rim.
         const float t = float(m.line_thickness);
@@ -25,10 +32,10 @@ void PropSprite::_draw(eng::Painter& p) {
             float a = eng::PI * 0.25f * float(i);
             eng::Rect2 b = box;
             b.position += eng::Vec2{std::cos(a), std::sin(a)} * t;
-            CatalogArt::draw_item(p, *owner_->resource, b, false, rim);
+            draw(b, rim);
         }
     }
-    CatalogArt::draw_item(p, *owner_->resource, box);
+    draw(box, eng::Color::white());
 }
 
 void PopSprite::_draw(eng::Painter& p) {

@@ -175,8 +175,8 @@ bool Tile_Map::drag_and_snap_random(eng::Node2D* node, eng::Vec2 origin, float m
         ++last_random_attempts;
         float x = origin.x, y = origin.y;
         if (g) {
-            x = float(g->rng().randf_range(origin.x - max_x + margin, origin.x + max_x - margin));
-            y = float(g->rng().randf_range(origin.y - max_y + margin, origin.y + max_y - margin));
+            x = float(g->world_rng().randf_range(origin.x - max_x + margin, origin.x + max_x - margin));
+            y = float(g->world_rng().randf_range(origin.y - max_y + margin, origin.y + max_y - margin));
         }
         if (drag_and_snap(node, {x, y})) return true;
     }

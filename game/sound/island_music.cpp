@@ -48,7 +48,11 @@ double IslandMusic::setting_linear() {
 eng::Task IslandMusic::refresh(bool in_nighttime, bool in_morning, bool touch_screen) {
     ambience_->play_loop(in_nighttime ? NIGHT_AMBIENCE : DAY_AMBIENCE);
     std::string next = choose_piece(in_nighttime, in_morning, rng_);
-    if (next != bgm_->stream()) {
+    if (bgm_->stream().empty()) {
+        // The first piece: nothing plays yet, so nothing needs hiding under a dip.
+        bgm_->set_stream(next);
+        eng::log_info("Music: " + next);
+    } else if (next != bgm_->stream()) {
         tween_->remove_all();
         double from = bus_linear();
         double to = std::min(from, eng::db_to_linear(DIP_DB));

@@ -1,9 +1,10 @@
 #pragma once
 // The island's music and ambience. A refresh picks the piece for the hour (at night
 // "bgm_night" or "bgm", in the morning "bgm_morning", otherwise "bgm_afternoon" or its
-// second version), swaps a new piece under a dip of the music bus, starts it, and plays the
-// ambience of day or night. A piece that ends is started again after a pause of 30 to 120
-// seconds; one restart waits at a time, however often the music ends meanwhile.
+// second version), swaps a new piece under a dip of the music bus (the first piece of a run
+// comes at once: nothing plays yet), starts it, and plays the ambience of day or night. A
+// piece that ends is started again after a pause of 30 to 120 seconds; one restart waits at
+// a time, however often the music ends meanwhile.
 // The island owns one, adds it to its scene and calls refresh() from its own refresh.
 
 #include <string>

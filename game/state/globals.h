@@ -37,6 +37,9 @@ class GamesService;
 struct GameServices {
     eng::Clock* clock = nullptr;
     eng::Rng* rng = nullptr;
+    // The island's own life (pickups, shells, clouds, music, the hat seller's spot) draws here,
+    // so draws made whenever the loaders happen to finish never shift the others. Null: rng.
+    eng::Rng* world_rng = nullptr;
     std::string user_dir;  // ends with '/'
     std::string data_dir;  // the game's data/ folder
     eng::AnalyticsService* analytics = nullptr;  // null: no analytics service on this platform
@@ -72,6 +75,7 @@ public:
     bool has_games_service() const { return services_.games_service != nullptr; }
     eng::Clock& clock() const { return *services_.clock; }
     eng::Rng& rng() const { return *services_.rng; }
+    eng::Rng& world_rng() const { return services_.world_rng ? *services_.world_rng : *services_.rng; }
     std::string loader_name() const override { return "Globals"; }
 
     // --- version -----------------------------------------------------------------------------

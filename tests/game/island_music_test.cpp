@@ -86,14 +86,23 @@ TEST_F(IslandMusicTest, ChoosesThePieceForEachHourWithItsDraw) {
 }
 
 TEST_F(IslandMusicTest, ANewPieceDipsTheBusSwapsAndComesBackToTheSetting) {
+    // The first piece of a run comes at once: nothing plays yet, so the bus is left alone.
+    at_hour(14);
+    draws.push_int(10);
+    refresh();
+    EXPECT_EQ(music->piece(), "bgm_afternoon");
+    EXPECT_FALSE(music->bgm_tween()->is_active());
+    EXPECT_NEAR(bus(), 1.0, 1e-6);
+    EXPECT_EQ(starts, 1);
+
     at_hour(9);
     refresh();
-    EXPECT_EQ(music->piece(), "");  // swapped only after the dip
+    EXPECT_EQ(music->piece(), "bgm_afternoon");  // swapped only after the dip
     run(0.5);
     EXPECT_NEAR(bus(), 1.0 + (eng::db_to_linear(-30) - 1.0) * 0.5, 0.03);
     run(0.55);
     EXPECT_EQ(music->piece(), "bgm_morning");
-    EXPECT_EQ(starts, 1);
+    EXPECT_EQ(starts, 2);
     EXPECT_LT(eng::AudioServer::get().bus_volume_db("BGM"), -15);  // rising again from the dip
     run(1.1);
     EXPECT_NEAR(bus(), 1.0, 1e-6);  // back to the setting (1.0 without a settings record)
@@ -104,7 +113,7 @@ TEST_F(IslandMusicTest, ANewPieceDipsTheBusSwapsAndComesBackToTheSetting) {
     refresh();
     EXPECT_FALSE(music->bgm_tween()->is_active());
     EXPECT_NEAR(bus(), 1.0, 1e-6);
-    EXPECT_EQ(starts, 2);
+    EXPECT_EQ(starts, 3);
 
     // A lower setting is never raised by the dip: it goes to the smaller of the two.
     eng::AudioServer::get().set_bus_volume_db("BGM", -40);

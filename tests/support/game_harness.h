@@ -60,7 +60,8 @@ public:
     explicit GameHarness(const std::string& user_dir, bool add_island = true, const std::string& locale = "en_GB",
                          eng::AnalyticsService* analytics = nullptr, std::uint64_t seed = 1234,
                          eng::GamesService* games_service = nullptr)
-        : clock_(0), rng_(seed) {
+        : clock_(0) {
+        rng_.set_seed(seed);
         load_game_translations();
         eng::Translations::get().set_locale("en");
         clock_.set_local(2026, 5, 1, 10, 0, 0);
@@ -81,6 +82,8 @@ public:
     Globals& g() { return *world_.globals; }
     eng::ManualClock& clock() { return clock_; }
     eng::Rng& rng() { return rng_; }
+    // Values queued here come out of the game's next draws (seeded draws once they run out).
+    eng::ScriptedRng& draws() { return rng_; }
     InertAnalytics& analytics() { return analytics_; }
 
     void frame(double dt = 1.0 / 60.0) {
@@ -115,7 +118,7 @@ public:
 
 private:
     eng::ManualClock clock_;
-    eng::Rng rng_;
+    eng::ScriptedRng rng_;
     InertAnalytics analytics_;
     std::unique_ptr<eng::SceneTree> tree_;
     GameWorld world_;
