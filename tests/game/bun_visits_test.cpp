@@ -41,8 +41,11 @@ struct Visits : IslandGame {
         island().respawn_island();
         return settle();
     }
+    // The loader threads take however many frames they take: those frames keep the clock and
+    // the tree's time still, so a pass's times and draws never depend on the machine's speed.
     bool settle() {
-        return game->run_until([this] { return !island().spawn_in_progress() && !visits().loader().busy(); }) &&
+        return game->run_until([this] { return !island().spawn_in_progress() && !visits().loader().busy(); }, 120.0,
+                               0.0) &&
                game->run_until([this] {
                    for (Bun* b : island().get_buns_on_island())
                        if (!b->in_world) return false;
