@@ -135,6 +135,8 @@ private:
     bool input_enabled_ = true;
     bool queued_free_ = false;
     bool in_orphan_list_ = false;
+    // What the tree's per-frame walks need of this node's type (scene_tree.cpp), found once.
+    mutable std::uint8_t walk_kind_ = 0xff;
 };
 
 }  // namespace eng

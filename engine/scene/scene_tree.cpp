@@ -38,25 +38,25 @@ std::vector<Handle<Node>>& delete_queue() {
 
 // What a node is, for the walks done every frame. A dynamic_cast per node per frame (and
 // several per comparison while y-sorting) was the largest cost of the tree in profiles, so
-// the answer is remembered per dynamic type. The walks run on the main thread.
+// the answer is remembered (on the node: a lookup by type was still a tenth of an idle frame).
+// The walks run on the main thread.
 enum NodeKind : unsigned { KIND_ITEM = 1, KIND_CONTROL = 2, KIND_LAYER = 4 };
 
-unsigned node_kind(const Node* n) {
-    struct Slot {
-        const std::type_info* type = nullptr;
-        unsigned kind = 0;
-    };
-    thread_local Slot slots[64];
-    const std::type_info* type = &typeid(*n);
-    Slot& slot = slots[(reinterpret_cast<std::uintptr_t>(type) >> 4) & 63];
-    if (slot.type == type) return slot.kind;
+}  // namespace
+
+// A node's type never changes once it is in the tree.
+unsigned SceneTree::node_kind(const Node* n) {
+    if (n->walk_kind_ != 0xff) return n->walk_kind_;
     unsigned kind = 0;
     if (dynamic_cast<const CanvasItem*>(n)) kind |= KIND_ITEM;
     if (dynamic_cast<const Control*>(n)) kind |= KIND_CONTROL;
     if (dynamic_cast<const CanvasLayer*>(n)) kind |= KIND_LAYER;
-    slot = {type, kind};
+    n->walk_kind_ = std::uint8_t(kind);
     return kind;
 }
+
+namespace {
+inline unsigned node_kind(const Node* n) { return SceneTree::node_kind(n); }
 
 inline CanvasItem* as_item(Node* n) { return (node_kind(n) & KIND_ITEM) ? static_cast<CanvasItem*>(n) : nullptr; }
 inline const CanvasItem* as_item(const Node* n) {

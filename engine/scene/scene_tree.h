@@ -146,6 +146,8 @@ public:
     static std::size_t orphan_count();
     // Frees the nodes queued for deletion (the last step of the idle point).
     static void flush_delete_queue();
+    // Whether a node is a canvas item, a control, a layer (bits of the walks in scene_tree.cpp).
+    static unsigned node_kind(const Node* n);
     // Control that captured the pointer with a press; it is forgotten when it leaves the tree.
     void forget_control(Control* c);
 
