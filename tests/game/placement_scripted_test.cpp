@@ -44,7 +44,8 @@ TEST(PlacementScriptedRun, MovesFlipsRemovesAndTheBeachSurviveARestart) {
     test_support::TempDir dir;
     const std::string user = dir.path() + "user/";
     eng::make_dirs(user);
-    const std::string args = " --items 40 --structures 2 --plants 10 --buns 8 --hats 8 --gold 12"
+    // No buns: their request bubbles, clamped to the screen's edge, could sit over the lock.
+    const std::string args = " --items 40 --structures 2 --plants 10 --gold 12"
                              " --place 75:-384:0 --place 1:144:0 --place 41:480:96 --place 41:480:240"
                              " --place 74:-384:240 --place 19:144:240";
     int status = std::system(("'" + std::string(POME_MAKE_SAVE_EXE) + "' --out '" + user + "'" + args + " > '" +
