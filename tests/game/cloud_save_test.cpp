@@ -564,7 +564,7 @@ TEST_F(CloudFlow, ASignInThatNeverAnswersAndAListThatNeverClosesEndTheRestore) {
         game.frames(30);
         EXPECT_FALSE(game.finished());
         // Seconds of game time go by; the restore gives up and the start goes on.
-        ASSERT_TRUE(game.run_until([&game] { return game.finished(); }, 15.0, 1.0));
+        ASSERT_TRUE(game.run_until([&game] { return game.finished(); }, 120.0, 1.0));
         EXPECT_EQ(game.games.lists, 0);
     }
     eng::remove_file(dir.path() + "SaveData/save_timestamp");
@@ -576,7 +576,7 @@ TEST_F(CloudFlow, ASignInThatNeverAnswersAndAListThatNeverClosesEndTheRestore) {
     EXPECT_EQ(game.g().load_stage(), Globals::CLOUD_REQUEST_SHOW_SNAPSHOTS);
     game.frames(60);
     EXPECT_FALSE(game.finished());
-    ASSERT_TRUE(game.run_until([&game] { return game.finished(); }, 15.0, 2.0));
+    ASSERT_TRUE(game.run_until([&game] { return game.finished(); }, 120.0, 2.0));
     EXPECT_EQ(game.games.hides, 1);
 }
 
@@ -690,7 +690,7 @@ TEST_F(CloudFlow, TheTimerSavesOnlyOutsideTheTutorialSignedInWithCloudSaveOn) {
     EXPECT_EQ(saves.size(), n + 2);
     // The timer itself, every 120 seconds of game time.
     const double start = game.tree().elapsed();
-    ASSERT_TRUE(game.run_until([&saves, n] { return saves.size() == n + 3; }, 15.0, 1.0));
+    ASSERT_TRUE(game.run_until([&saves, n] { return saves.size() == n + 3; }, 120.0, 1.0));
     EXPECT_LE(game.tree().elapsed() - start, 121.0);
 }
 

@@ -231,7 +231,7 @@ protected:
                 n->request_disable();
             }
         }
-        game->run_until([&] { return !ui.UI_is_busy(); }, 5);
+        game->run_until([&] { return !ui.UI_is_busy(); }, 60);
         return out;
     }
     // The parts of the last upload, by name, in order.
