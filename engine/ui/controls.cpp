@@ -83,19 +83,12 @@ void Panel::_draw(Painter& p) {
     // the shadow only the band below the panel shows, and that is drawn as it is.
     PanelStyle flat = style_;
     flat.shadow = Color(0, 0, 0, 0);
-    if (picture_.rendering()) {
-        draw_panel(p, r, flat);
-        return;
-    }
-    if (style_.shadow.a > 0) {
+    if (style_.shadow.a > 0 && !picture_.rendering()) {
         float band = style_.radius + style_.shadow_offset.y;
         p.rounded_rect(Rect2({style_.shadow_offset.x, r.size.y - style_.radius}, {r.size.x, band}), style_.radius,
                        style_.shadow);
     }
-    if (const TexturePtr& pic = picture_.get(p, *this, shown_picture_scale(*this), false))
-        p.texture_rect(*pic, r);
-    else
-        draw_panel(p, r, flat);
+    picture_.draw(p, *this, [&] { draw_panel(p, r, flat); }, false);
 }
 
 Vec2 Panel::_get_minimum_size() const {

@@ -100,4 +100,14 @@ const TexturePtr& PictureCache::get(Painter& painter, Control& control, float sc
     return picture_;
 }
 
+void PictureCache::draw(Painter& painter, Control& control, const std::function<void()>& paint, bool with_children) {
+    if (!rendering_) {
+        if (const TexturePtr& pic = get(painter, control, shown_picture_scale(control), with_children)) {
+            painter.texture_rect(*pic, Rect2({0, 0}, control.size()));
+            return;
+        }
+    }
+    paint();
+}
+
 }  // namespace eng

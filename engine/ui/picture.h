@@ -4,6 +4,8 @@
 // shapes and emoji get their outlines from it (the painter dilates the alpha), since the
 // renderer has no shaders. Main thread only; it may run in the middle of a frame.
 
+#include <functional>
+
 #include "engine/render/image.h"
 #include "engine/render/painter.h"
 #include "engine/ui/control.h"
@@ -26,6 +28,9 @@ class PictureCache {
 public:
     // Null when the picture cannot be made (no area, no offscreen drawing).
     const TexturePtr& get(Painter& painter, Control& control, float scale, bool with_children = true);
+    // The kept picture over the control's whole area at its shown scale; `paint` draws the
+    // same directly while the picture is being made or when none can be made.
+    void draw(Painter& painter, Control& control, const std::function<void()>& paint, bool with_children = true);
     void invalidate() { dirty_ = true; }
     bool rendering() const { return rendering_; }
 

@@ -36,14 +36,7 @@ public:
     }
     void _draw(Painter& p) override {
         Rect2 r({0, 0}, size());
-        if (picture_.rendering()) {
-            paint(p, r);
-            return;
-        }
-        if (const TexturePtr& pic = picture_.get(p, *this, shown_picture_scale(*this), false))
-            p.texture_rect(*pic, r);
-        else
-            paint(p, r);
+        picture_.draw(p, *this, [&] { paint(p, r); }, false);
     }
 
 private:

@@ -36,13 +36,7 @@ public:
     ShopBackdrop() : Control("Backdrop") { set_mouse_filter(MouseFilter::STOP); }
     void _draw(Painter& p) override {
         // Drawn once into a picture: the wall is large and never changes.
-        if (!picture_.rendering()) {
-            if (const TexturePtr& pic = picture_.get(p, *this, shown_picture_scale(*this))) {
-                p.texture_rect(*pic, Rect2({0, 0}, size()));
-                return;
-            }
-        }
-        paint(p);
+        picture_.draw(p, *this, [&] { paint(p); });
     }
 
 private:

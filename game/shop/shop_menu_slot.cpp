@@ -39,21 +39,14 @@ public:
     bool lit() const { return lit_; }
     void _draw(Painter& p) override {
         Rect2 r({0, 0}, size());
-        if (picture_.rendering()) {
-            paint(p, r);
-            return;
-        }
         // The card is see-through a little: its shadow only shows below it.
-        if (!empty_) {
+        if (!empty_ && !picture_.rendering()) {
             Color shadow(0.4f, 0.22f, 0.1f, 0.16f);
             p.rect(Rect2(20, r.size.y, r.size.x - 40, 5), shadow);
             p.ellipse({20, r.size.y}, {18, 5}, shadow);
             p.ellipse({r.size.x - 20, r.size.y}, {18, 5}, shadow);
         }
-        if (const TexturePtr& pic = picture_.get(p, *this, shown_picture_scale(*this), false))
-            p.texture_rect(*pic, r);
-        else
-            paint(p, r);
+        picture_.draw(p, *this, [&] { paint(p, r); }, false);
     }
 
 private:
