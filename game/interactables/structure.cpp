@@ -287,8 +287,8 @@ void Structure::tell_maron(bool at_work) const {
 void Structure::save_island_now() const {
     Globals* g = Globals::get();
     if (!g) return;
-    g->save_now("island");
-    g->save_now("timestamp");
+    g->queue_save("island");
+    g->queue_save("timestamp");
 }
 
 eng::Task Structure::finish_construction_operation() {

@@ -151,7 +151,7 @@ eng::Task Headwear::drop(eng::Vec2 world_point) {
         ui->_on_unhide_UI();
         if (ui->UI_is_busy() && ui->is_inventory_menu_active()) ui->_on_exit_inventory_menu();
     }
-    if (g) g->save_now("inventory");
+    if (g) g->queue_save("inventory");
     eng::log_info("Dropping " + prop_name + " at (" + std::to_string(int(world_point.x)) + ", " +
                   std::to_string(int(world_point.y)) + ")");
 }

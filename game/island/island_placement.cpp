@@ -396,9 +396,9 @@ eng::Task IslandPlacement::remove_to_inventory(Prop* prop) {
     // it. A start after a cut between the writes finds the marker and counts it once.
     prop->active = false;
     prop->returning_quantity = quantity_in(inv, *prop->resource);
-    g->save_now("island");
+    g->queue_save("island");
     inv.insert_item(prop->resource);
-    g->save_now("inventory");
+    g->queue_save("inventory");
     auto* i = dynamic_cast<Interactable*>(prop);
     if (i) _on_interactable_remove_occupancy_spots(i);
     if (i && i->is_occupied() && i->buns && i->buns->child_count() > 0) {
@@ -414,7 +414,7 @@ eng::Task IslandPlacement::remove_to_inventory(Prop* prop) {
     if (!prop) co_return;
     // The seats went with the press above.
     remove_item_from_island(prop, false);
-    g->save_now("island");
+    g->queue_save("island");
     g->request_save("timestamp");
     prop->queue_free();
 }

@@ -388,9 +388,9 @@ void ShopMenuSlot::purchase_item() {
     stamp_sound->play_effect_random_pitch(g->rng(), 1.4, 1.6);
     g->wallet->spend(bought->get_buy_price(), bought->get_price_type());
     g->inventory->insert_item(bought, bought->default_shop_quantity);
-    g->save_now("inventory");
-    g->save_now("shop_stock");
-    g->save_now("timestamp");
+    g->queue_save("inventory");
+    g->queue_save("shop_stock");
+    g->queue_save("timestamp");
 }
 
 void ShopMenuSlot::sell_item() {
@@ -417,8 +417,8 @@ void ShopMenuSlot::sell_item() {
         set_item_sold();
         stamp_sound->play_effect();
     }
-    g->save_now("inventory");
-    g->save_now("timestamp");
+    g->queue_save("inventory");
+    g->queue_save("timestamp");
 }
 
 void ShopMenuSlot::_exit_tree() {

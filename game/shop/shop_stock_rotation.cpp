@@ -75,7 +75,7 @@ void ShopStockRotation::rotate(ShopStock& stock, double time, bool add_refresh) 
     fill(stock, stock.plant_stock, Item_Resource::PLANT, false);
     fill(stock, stock.structure_stock, Item_Resource::STRUCTURE, true);
     fill(stock, stock.headwear_stock, Item_Resource::HEADWEAR, false);
-    globals_.save_shop_stock();
+    globals_.queue_save("shop_stock");
 }
 
 void ShopStockRotation::fill(ShopStock& stock, ShopStock::Stock& list, Item_Resource::Type type, bool retry) {

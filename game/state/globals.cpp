@@ -87,20 +87,11 @@ void Globals::set_settings(std::shared_ptr<Settings> s) {
 }
 
 void Globals::request_save_settings() {
-    // Loader threads ask too; the write itself always happens on the main thread.
+    // Loader threads ask too; the copy is taken on the main thread and the saver writes it.
     request_save("settings");
 }
 
 void Globals::load_timestamp() { save_timestamp = SaveFiles::read_timestamp(timestamp_path()); }
-
-bool Globals::save_timestamp_now() {
-    save_timestamp = clock().unix_seconds();
-    std::string err;
-    if (eng::write_file_atomic(timestamp_path(), std::to_string(*save_timestamp), &err, ".tmp")) return true;
-    eng::log_error("save_timestamp: " + err);
-    SaveFiles::note_error(err);
-    return false;
-}
 
 // --- modes -----------------------------------------------------------------------------------
 
@@ -115,19 +106,26 @@ void Globals::set_construction_mode(bool on) {
 }
 
 void Globals::delete_tutorial_marker() {
-    std::string err;
-    if (eng::remove_file(tutorial_marker_path(), &err)) return;
-    // A marker left behind would wipe a finished game at the next start: keep trying.
-    eng::log_error("Globals: could not delete the tutorial marker (" + err + "), trying again");
-    eng::add_scene_timer(1.0, [this]() { delete_tutorial_marker(); }, life());
+    // On the saver, after the settings that store the tutorial's end.
+    push_record_write([this, path = tutorial_marker_path()]() {
+        std::string err;
+        if (eng::remove_file(path, &err)) return true;
+        // A marker left behind would wipe a finished game at the next start: keep trying.
+        eng::log_error("Globals: could not delete the tutorial marker (" + err + "), trying again");
+        eng::call_deferred(this, [this]() { eng::add_scene_timer(1.0, [this]() { delete_tutorial_marker(); }, life()); });
+        return false;
+    });
 }
 
 void Globals::record_tutorial_end() {
     if (!settings_) return;
     settings_->tutorial_completed = true;
     // Durable before the marker goes: a marker that outlives the tutorial then wipes nothing.
-    if (!SaveFiles::write(*settings_, settings_path()))
+    push_record_write([write = settings_copy_writer()]() {
+        if (write()) return true;
         eng::log_error("Globals: the tutorial's end could not be stored in the settings");
+        return false;
+    });
 }
 
 void Globals::set_tutorial_mode(bool on) {

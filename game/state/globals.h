@@ -188,8 +188,11 @@ public:
     // "inventory", "photo_album", "achievements", "rungame", "news", "post_tutorial",
     // "island", "timestamp", "bun_data".
     void request_save(const std::string& record);
-    // Saves it now (main thread); false when it could not be written. Each save is noted in
-    // save_requests.
+    // Copies the record now (main thread) and leaves the write to the saver; the frame goes
+    // on at once. What play saves goes this way. Each save is noted in save_requests.
+    void queue_save(const std::string& record);
+    // The same, waiting until the saver has written it (the quit's save, tests); false when it
+    // could not be written (the reason in SaveFiles::last_error).
     bool save_now(const std::string& record);
     // Lets the catalogue's lookups answer from these records (set once, at creation).
     void connect_record_lookups();
@@ -233,7 +236,7 @@ public:
     // The saves: each writes through a temporary file in the same folder and renames it over
     // the old file, and does nothing when its record or its load stage is not there yet
     // (the request is dropped). A failed write is logged and leaves the old file; the result
-    // says whether the file was written.
+    // says whether the file was written. Each waits for the saver, as save_now does.
     bool save_island();
     bool save_post_tutorial();
     bool save_inventory();
@@ -264,7 +267,7 @@ public:
         ISLAND = 5,  // no job
     };
     void saver_thread_start(SaverOp op, std::optional<int> bun_id = std::nullopt);
-    // The same jobs on the calling (main) thread, after the queued ones.
+    // The same jobs, waiting until the saver has written them.
     bool save_bun_data();
     bool save_bun_data_single(int bun_id);
     bool save_bun_photos();
@@ -317,7 +320,24 @@ private:
     std::vector<BunCopy> copy_buns(std::optional<int> bun_id) const;
     void push_saver_job(std::function<bool()> write);
     void saver_job_finished(bool written);
-    bool run_now(std::function<bool()> write);
+    // A save's write: it holds a copy taken on the main thread and touches nothing else, so
+    // the saver runs it while the game goes on. Empty when there is nothing to save.
+    using Writer = std::function<bool()>;
+    Writer writer_for(const std::string& record);
+    Writer record_writer_if(LoadingStage stage, const eng::Record& live, const std::string& path);
+    Writer settings_writer();
+    // The settings as they are, whatever the load stage.
+    Writer settings_copy_writer();
+    Writer island_writer();
+    Writer post_tutorial_writer();
+    Writer timestamp_writer();
+    Writer inventory_writer();
+    Writer photo_album_writer();
+    Writer bun_data_writer(std::optional<int> bun_id);
+    // Queued behind every earlier write; a failure is only logged.
+    void push_record_write(Writer write);
+    // Queued the same way; the caller waits for it. False for an empty writer.
+    bool write_and_wait(Writer write);
 
 public:
     // ==== end player records ====

@@ -1,5 +1,6 @@
 // Globals: the player-state records, how the load stages read them, the saves and the saver.
 #include <filesystem>
+#include <future>
 #include <map>
 #include <set>
 #include <nlohmann/json.hpp>
@@ -27,6 +28,7 @@
 #include "game/state/run_game_save.h"
 #include "game/state/saver.h"
 #include "game/state/shop_stock.h"
+#include "game/state/staged_record.h"
 #include "game/state/wallet.h"
 #include "game/ui/ui.h"
 #include "game/ui/ui_loader.h"
@@ -43,6 +45,12 @@ constexpr const char* ALBUM_TEMP = "tmp_PhotoAlbum.res";
 // old file, so a crash, a power cut or a failed write leaves the old file whole.
 bool write_safely(const eng::Record& record, const std::string& path, bool compress = false) {
     return SaveFiles::write(record, path, compress);
+}
+
+// The record's copy now (taken where the record lives), written by the saver to `path`.
+std::function<bool()> record_writer(const eng::Record& live, std::string path) {
+    auto copy = std::make_shared<const StagedRecord>(StagedRecord::copy_of(live));
+    return [copy, path = std::move(path)]() { return write_safely(*copy, path); };
 }
 
 using Slots = Inventory_Resource::Slots;
@@ -156,8 +164,13 @@ void Globals::connect_record_lookups() {
 
 void Globals::set_post_tutorial(std::shared_ptr<PostTutorial> record) {
     if (!record) {
-        std::string err;
-        if (!eng::remove_file(post_tutorial_path(), &err)) eng::log_error("Globals: " + err);
+        // After any write of it still queued.
+        push_record_write([path = post_tutorial_path()]() {
+            std::string err;
+            if (eng::remove_file(path, &err)) return true;
+            eng::log_error("Globals: " + err);
+            return false;
+        });
     }
     post_tutorial_ = std::move(record);
 }
@@ -191,7 +204,8 @@ void Globals::load_default_record(eng::Record& record, const std::string& file) 
 }
 
 void Globals::request_default_write(std::shared_ptr<eng::Record> record, const std::string& path) {
-    eng::call_deferred(this, [record, path]() { write_safely(*record, path); });
+    // Copied on the main thread at the end of the frame, as the record stands then.
+    eng::call_deferred(this, [this, record, path]() { push_record_write(record_writer(*record, path)); });
 }
 
 void Globals::remember_kept_fields(const std::string& path, const eng::Record& record) {
@@ -352,8 +366,8 @@ void Globals::load_slot_files(Inventory_Resource& inv, const ::ItemSave& prototy
     if (!rewrite && repaired.empty()) return;
     // The record and the repaired slot files are written again as they are now.
     eng::call_deferred(this, [this, repaired]() {
-        if (inventory) write_safely(*inventory, inventory_save_path());
-        for (const auto& [path, save] : repaired) write_safely(save, path);
+        if (inventory) push_record_write(record_writer(*inventory, inventory_save_path()));
+        for (const auto& [path, save] : repaired) push_record_write(record_writer(save, path));
     });
 }
 
@@ -426,105 +440,162 @@ void Globals::load_last_records() {
 }
 
 // --- saves -----------------------------------------------------------------------------------
+// A save takes a copy of its record on the main thread (the values of its fields, nothing
+// encoded) and the saver encodes and writes it: a frame never waits for a disk. Every write
+// goes through the one saver queue, so a file always ends with the newest copy asked for.
 
 void Globals::request_save(const std::string& record) {
-    eng::call_deferred(this, [this, record]() { save_now(record); });
+    eng::call_deferred(this, [this, record]() { queue_save(record); });
 }
 
-bool Globals::save_now(const std::string& record) {
+Globals::Writer Globals::writer_for(const std::string& record) {
     save_requests.push_back(record);
-    if (record == "settings") return save_settings();
-    if (record == "wallet") return save_wallet();
-    if (record == "achievements") return save_achievements();
-    if (record == "rungame") return save_rungame();
-    if (record == "news") return save_news();
-    if (record == "post_tutorial") return save_post_tutorial();
-    if (record == "shop_stock") return save_shop_stock();
-    if (record == "inventory") return save_inventory();
-    if (record == "photo_album") return save_photo_album();
-    if (record == "island") return save_island();
-    if (record == "timestamp") return save_timestamp_now();
-    if (record == "bun_data") return save_bun_data();
+    if (record == "settings") return settings_writer();
+    if (record == "wallet") return wallet ? record_writer_if(WALLET, *wallet, wallet_save_path()) : Writer();
+    if (record == "achievements")
+        return achievements ? record_writer_if(ACHIEVEMENTS, *achievements, achievements_save_path()) : Writer();
+    if (record == "rungame") return rungame_save ? record_writer(*rungame_save, rungame_save_path()) : Writer();
+    if (record == "news") return news_save ? record_writer(*news_save, news_save_path()) : Writer();
+    if (record == "post_tutorial") return post_tutorial_writer();
+    if (record == "shop_stock")
+        return shop_stock ? record_writer_if(SHOP_STOCK, *shop_stock, shop_save_path()) : Writer();
+    if (record == "inventory") return inventory_writer();
+    if (record == "photo_album") return photo_album_writer();
+    if (record == "island") return island_writer();
+    if (record == "timestamp") return timestamp_writer();
+    if (record == "bun_data") return bun_data_writer(std::nullopt);
     eng::log_error("Globals: no record called " + record + " to save");
-    return false;
+    return {};
 }
 
-bool Globals::save_settings() {
-    if (!settings_ || !is_load_stage_finished(SETTINGS)) return false;
-    return write_safely(*settings_, settings_path());
+Globals::Writer Globals::record_writer_if(LoadingStage stage, const eng::Record& live, const std::string& path) {
+    if (!is_load_stage_finished(stage)) return {};
+    return record_writer(live, path);
 }
 
-bool Globals::save_island() {
+void Globals::queue_save(const std::string& record) {
+    if (Writer write = writer_for(record)) push_record_write(std::move(write));
+}
+
+bool Globals::save_now(const std::string& record) { return write_and_wait(writer_for(record)); }
+
+Globals::Writer Globals::settings_writer() {
+    if (!is_load_stage_finished(SETTINGS)) return {};
+    return settings_copy_writer();
+}
+
+Globals::Writer Globals::settings_copy_writer() {
+    if (!settings_) return {};
+    return record_writer(*settings_, settings_path());
+}
+
+Globals::Writer Globals::island_writer() {
     if (!island_ || !island_save) {
         eng::log_info("no island?");
-        return false;
+        return {};
     }
-    if (!island_->is_load_stage_finished(Island::SAVE_LOADED)) return false;
+    if (!island_->is_load_stage_finished(Island::SAVE_LOADED)) return {};
     if (island_save_filler) {
         island_save->clear_save();
         island_save_filler(*island_save);
     }
-    return write_safely(*island_save, island_save_path());
+    return record_writer(*island_save, island_save_path());
 }
 
-bool Globals::save_post_tutorial() {
-    if (!post_tutorial_ || post_tutorial_->popups.empty()) return false;
-    return write_safely(*post_tutorial_, post_tutorial_path());
+Globals::Writer Globals::post_tutorial_writer() {
+    if (!post_tutorial_ || post_tutorial_->popups.empty()) return {};
+    return record_writer(*post_tutorial_, post_tutorial_path());
 }
 
-bool Globals::save_inventory() {
-    if (!inventory || !is_load_stage_finished(INVENTORY)) return false;
+Globals::Writer Globals::timestamp_writer() {
+    save_timestamp = clock().unix_seconds();
+    return [path = timestamp_path(), text = std::to_string(*save_timestamp)]() {
+        std::string err;
+        if (eng::write_file_atomic(path, text, &err, ".tmp")) return true;
+        eng::log_error("save_timestamp: " + err);
+        SaveFiles::note_error(err);
+        return false;
+    };
+}
+
+Globals::Writer Globals::inventory_writer() {
+    if (!inventory || !is_load_stage_finished(INVENTORY)) return {};
     inventory_saving.emit();
     InventoryJournal journal(*inventory);
     journal.take_quantities();
-    if (!write_safely(journal, inventory_journal_path())) return false;
-    bool ok = write_safely(*inventory, inventory_save_path());
+    struct SlotFile {
+        std::string path;
+        StagedRecord save;
+    };
+    struct Copy {
+        std::string journal_path, inventory_path;
+        StagedRecord journal, inventory;
+        std::vector<std::pair<std::string, std::vector<SlotFile>>> lists;  // folder, its slot files
+    };
+    auto copy = std::make_shared<Copy>(Copy{inventory_journal_path(), inventory_save_path(),
+                                            StagedRecord::copy_of(journal), StagedRecord::copy_of(*inventory), {}});
     ::ItemSave prototype = ItemSave ? *ItemSave : ::ItemSave();
     const auto& lists = Inventory_Resource::slot_lists();
     for (std::size_t l = 0; l < lists.size(); ++l) {
         const Slots& slots = (*inventory).*lists[l].slots;
         std::string dir = (this->*SLOT_DIRS[l])();
-        bool wrote = false;
+        std::vector<SlotFile> files;
         for (std::size_t i = 0; i < slots.size(); ++i) {
             if (!slots[i]) continue;
             std::string path = dir + std::to_string(i) + ".res";
             ::ItemSave save = prototype;
             restore_kept_fields(path, save);
             slots[i]->save(save);
-            ok = SaveFiles::write(save, path, false, nullptr, false) && ok;
-            wrote = true;
+            files.push_back({path, StagedRecord::copy_of(save)});
         }
-        // Durable before the journal goes, or a power cut could leave old slot files with no
-        // journal to stand in for them.
-        if (wrote && !eng::sync_dir(dir)) ok = false;
+        copy->lists.emplace_back(dir, std::move(files));
     }
-    // Kept when anything failed: it is then the only complete copy of this save. Its removal
-    // is synced, so a later start never takes an older journal over newer files.
-    if (ok) {
-        std::string err;
-        if (!eng::remove_file(inventory_journal_path(), &err)) eng::log_error("Inventory: " + err);
-    }
-    return ok;
+    return [copy]() {
+        if (!write_safely(copy->journal, copy->journal_path)) return false;
+        bool ok = write_safely(copy->inventory, copy->inventory_path);
+        for (const auto& [dir, files] : copy->lists) {
+            for (const auto& f : files) ok = SaveFiles::write(f.save, f.path, false, nullptr, false) && ok;
+            // Durable before the journal goes, or a power cut could leave old slot files with
+            // no journal to stand in for them.
+            if (!files.empty() && !eng::sync_dir(dir)) ok = false;
+        }
+        // Kept when anything failed: it is then the only complete copy of this save. Its
+        // removal is synced, so a later start never takes an older journal over newer files.
+        if (ok) {
+            std::string err;
+            if (!eng::remove_file(copy->journal_path, &err)) eng::log_error("Inventory: " + err);
+        }
+        return ok;
+    };
 }
 
-bool Globals::save_wallet() {
-    if (!wallet || !is_load_stage_finished(WALLET)) return false;
-    return write_safely(*wallet, wallet_save_path());
+Globals::Writer Globals::photo_album_writer() {
+    if (!photo_album || !is_load_stage_finished(PHOTO_ALBUM)) return {};
+    auto album = copy_album(*photo_album, photo_album_dir_path(), false);
+    return [album]() { return album->write(); };
 }
 
+Globals::Writer Globals::bun_data_writer(std::optional<int> bun_id) {
+    if (!BunData || !is_load_stage_finished(BUN_DATA)) return {};
+    auto buns = std::make_shared<const std::vector<BunCopy>>(copy_buns(bun_id));
+    if (buns->empty()) return {};
+    return [buns]() { return write_buns(*buns); };
+}
+
+bool Globals::save_settings() { return write_and_wait(settings_writer()); }
+bool Globals::save_island() { return write_and_wait(island_writer()); }
+bool Globals::save_post_tutorial() { return write_and_wait(post_tutorial_writer()); }
+bool Globals::save_inventory() { return write_and_wait(inventory_writer()); }
+bool Globals::save_wallet() { return wallet && write_and_wait(record_writer_if(WALLET, *wallet, wallet_save_path())); }
 bool Globals::save_shop_stock() {
-    if (!shop_stock || !is_load_stage_finished(SHOP_STOCK)) return false;
-    return write_safely(*shop_stock, shop_save_path());
+    return shop_stock && write_and_wait(record_writer_if(SHOP_STOCK, *shop_stock, shop_save_path()));
 }
-
 bool Globals::save_achievements() {
-    if (!achievements || !is_load_stage_finished(ACHIEVEMENTS)) return false;
-    return write_safely(*achievements, achievements_save_path());
+    return achievements && write_and_wait(record_writer_if(ACHIEVEMENTS, *achievements, achievements_save_path()));
 }
-
-bool Globals::save_rungame() { return rungame_save && write_safely(*rungame_save, rungame_save_path()); }
-
-bool Globals::save_news() { return news_save && write_safely(*news_save, news_save_path()); }
+bool Globals::save_rungame() { return rungame_save && write_and_wait(record_writer(*rungame_save, rungame_save_path())); }
+bool Globals::save_news() { return news_save && write_and_wait(record_writer(*news_save, news_save_path())); }
+bool Globals::save_timestamp_now() { return write_and_wait(timestamp_writer()); }
 
 eng::Task Globals::save_game() {
     if (!is_load_stage_finished(DONE)) co_await wait_for_load(DONE);
@@ -537,8 +608,7 @@ eng::Task Globals::save_game() {
         eng::log_info("save_game: the tutorial is running, nothing is saved");
         co_return;
     }
-    // Older saver jobs land first, so the copies written below are the last ones.
-    while (saves_pending()) co_await saver_->drained;
+    // The writes below queue behind every older saver job, so their copies land last.
     // Reward carrots still in flight are paid before the wallet is written.
     if (UI* now = UI::get()) now->settle_flying_rewards();
     // An object still carried goes back to its place (or the inventory) before the island is written.
@@ -652,11 +722,38 @@ void Globals::saver_job_finished(bool written) {
         eng::log_warning("Saver thread finished without writing its file.");
 }
 
-bool Globals::run_now(std::function<bool()> write) {
-    // After everything already queued: an older copy must never land after this one.
-    saver_->wait_idle();
-    std::lock_guard<std::mutex> lock(saver_->write_mutex());
-    return write();
+void Globals::push_record_write(Writer write) {
+    Saver* saver = saver_;
+    saver_->push([saver, write = std::move(write)]() {
+        std::lock_guard<std::mutex> lock(saver->write_mutex());
+        // A failure is logged where it happens; the next save of the record tries again.
+        write();
+    });
+}
+
+bool Globals::write_and_wait(Writer write) {
+    if (!write) return false;
+    // The saver writes it after everything queued before; the caller waits for that one job.
+    struct Outcome {
+        bool ok = false;
+        std::string error;
+    };
+    auto done = std::make_shared<std::promise<Outcome>>();
+    std::future<Outcome> outcome = done->get_future();
+    Saver* saver = saver_;
+    saver_->push([saver, write = std::move(write), done]() {
+        Outcome o;
+        {
+            std::lock_guard<std::mutex> lock(saver->write_mutex());
+            SaveFiles::clear_last_error();
+            o.ok = write();
+            o.error = SaveFiles::last_error();
+        }
+        done->set_value(std::move(o));
+    });
+    Outcome o = outcome.get();
+    if (!o.ok && !o.error.empty()) SaveFiles::note_error(o.error);
+    return o.ok;
 }
 
 void Globals::saver_thread_start(SaverOp op, std::optional<int> bun_id) {
@@ -710,27 +807,18 @@ void Globals::saver_thread_start(SaverOp op, std::optional<int> bun_id) {
     push_saver_job(std::move(write));
 }
 
-bool Globals::save_bun_data() {
-    if (!BunData || !is_load_stage_finished(BUN_DATA)) return false;
-    auto buns = copy_buns(std::nullopt);
-    return run_now([&buns]() { return write_buns(buns); });
-}
+bool Globals::save_bun_data() { return write_and_wait(bun_data_writer(std::nullopt)); }
 
-bool Globals::save_bun_data_single(int bun_id) {
-    if (!BunData || !is_load_stage_finished(BUN_DATA)) return false;
-    auto buns = copy_buns(bun_id);
-    if (buns.empty()) return false;
-    return run_now([&buns]() { return write_buns(buns); });
-}
+bool Globals::save_bun_data_single(int bun_id) { return write_and_wait(bun_data_writer(bun_id)); }
 
 bool Globals::save_bun_photos() {
     if (!BunData) return false;
-    std::vector<std::shared_ptr<AlbumCopy>> albums;
+    auto albums = std::make_shared<std::vector<std::shared_ptr<AlbumCopy>>>();
     for (const auto& bun : BunData->bun_resource_list)
-        if (bun && bun->photo_album()) albums.push_back(copy_album(*bun->photo_album(), bun_dir(*bun), true));
-    return run_now([&albums]() {
+        if (bun && bun->photo_album()) albums->push_back(copy_album(*bun->photo_album(), bun_dir(*bun), true));
+    return write_and_wait([albums]() {
         bool ok = true;
-        for (const auto& a : albums) ok = a->write() && ok;
+        for (const auto& a : *albums) ok = a->write() && ok;
         return ok;
     });
 }
@@ -739,14 +827,10 @@ bool Globals::save_bun_photos_single(int bun_id) {
     BunPtr bun = get_bun_resource(bun_id);
     if (!bun || !bun->photo_album()) return false;
     auto album = copy_album(*bun->photo_album(), bun_dir(*bun), true);
-    return run_now([&album]() { return album->write(); });
+    return write_and_wait([album]() { return album->write(); });
 }
 
-bool Globals::save_photo_album() {
-    if (!photo_album || !is_load_stage_finished(PHOTO_ALBUM)) return false;
-    auto album = copy_album(*photo_album, photo_album_dir_path(), false);
-    return run_now([&album]() { return album->write(); });
-}
+bool Globals::save_photo_album() { return write_and_wait(photo_album_writer()); }
 
 bool Globals::saves_pending() const { return !saver_->idle(); }
 

@@ -30,7 +30,7 @@ void PostTutorial::finish_popup(const std::string& key) {
     if (popups.empty())
         g->set_post_tutorial(nullptr);
     else
-        g->save_now("post_tutorial");
+        g->queue_save("post_tutorial");
 }
 
 void PostTutorial::declare_fields(eng::RecordFields& f) const {

@@ -6,6 +6,15 @@ StagedRecord::StagedRecord(const eng::Record& prototype) : type_(prototype.recor
     for (const auto& f : fields.fields()) fields_.push_back({f.name, f.type, f.fallback ? *f.fallback : eng::Value()});
 }
 
+StagedRecord StagedRecord::copy_of(const eng::Record& live) {
+    StagedRecord copy(live);
+    eng::RecordFields fields;
+    live.declare_fields(fields);
+    for (const auto& f : fields.fields()) copy.values_[f.name] = f.get(live);
+    if (const eng::Value* kept = live.kept_fields()) copy.set_kept_fields(*kept);
+    return copy;
+}
+
 void StagedRecord::set_all(const eng::Value& fields) {
     if (!fields.is_object()) return;
     for (const auto& f : fields_)

@@ -307,7 +307,8 @@ TEST_F(InventoryMenuTest, AHatLetGoOnTheIslandGoesBackWithANoticeAndIsWritten) {
         if (auto* n = dynamic_cast<LongNotification*>(e.node.get()))
             told = told || n->title_text.value_or("") == eng::tr("HAT_DROP_ERROR_TITLE");
     EXPECT_TRUE(told);
-    // Written at once: the inventory file holds the hat again.
+    // Asked for at once: once the saver has written it, the inventory file holds the hat again.
+    g().finish_pending_saves();
     auto text = eng::read_file(g().inventory_save_path());
     ASSERT_TRUE(text);
     auto doc = nlohmann::json::parse(*text, nullptr, false);

@@ -215,8 +215,9 @@ TEST(Placement, RemovingTwiceRemovesOnceAndWritesBothRecordsInOneTurn) {
     eng::Handle<Prop> held(item);
     menu->_on_Remove_pressed();
     menu->_on_Remove_pressed();
-    // Both files were written before the first frame: the island marks the object as on its way
-    // with the count before it, the inventory holds it.
+    // Both saves were asked for before the first frame: the island marks the object as on its
+    // way with the count before it, the inventory holds it.
+    t.g().finish_pending_saves();
     std::string on_disk = eng::read_file(t.g().island_save_path()).value_or("");
     EXPECT_NE(on_disk.find("to_inventory"), std::string::npos);
     EXPECT_EQ(owned(t.g(), record), before + 1);

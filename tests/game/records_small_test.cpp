@@ -18,11 +18,13 @@ TEST_F(SmallRecords, FourHintsGiveThreeSavesAndThenTheFileIsDeleted) {
     for (const char* key : {"pet", "bun_photo", "dragging_item"}) {
         hints->finish_popup(key);
         EXPECT_FALSE(hints->has_popup(key));
+        g().finish_pending_saves();  // written by the saver
         EXPECT_TRUE(eng::file_exists(path)) << key;
     }
     EXPECT_EQ(g().save_requests, (std::vector<std::string>(3, "post_tutorial")));
     hints->finish_popup("transparent_struct");
     EXPECT_EQ(g().post_tutorial(), nullptr);
+    g().finish_pending_saves();
     EXPECT_FALSE(eng::file_exists(path));
     EXPECT_EQ(g().save_requests.size(), 3u);
     g().set_post_tutorial(nullptr);  // no file: no trouble

@@ -114,6 +114,7 @@ TEST_F(WalletTest, EachAssignmentAsksForOneDeferredSaveWrittenOnlyFromTheWalletS
     g().set_load_stage(Globals::WALLET);
     g().wallet->add_carrots(1, CT::CARROT);
     flush();
+    g().finish_pending_saves();  // written by the saver
     EXPECT_TRUE(eng::file_exists(g().save_dir() + "Wallet.res"));
     EXPECT_FALSE(eng::file_exists(g().save_dir() + "Wallet.res.tmp.res"));
 }

@@ -215,12 +215,16 @@ TEST_F(GameSaving, AMarkerThatWillNotGoIsRetriedUntilItIsGone) {
     eng::make_dirs(marker + "/held");
     eng::log_capture(true);
     game.g().set_tutorial_mode(false);
+    game.g().finish_pending_saves();  // the saver deletes it
     EXPECT_NE(eng::log_captured().find("could not delete the tutorial marker"), std::string::npos);
     game.frame(1.1);
+    game.g().finish_pending_saves();
     EXPECT_TRUE(eng::dir_exists(marker));  // still held: tried again, and again later
     std::filesystem::remove(marker + "/held");
-    game.frame(1.1);
-    game.frame(0.1);
+    for (int i = 0; i < 3 && std::filesystem::exists(marker); ++i) {
+        game.frame(1.1);
+        game.g().finish_pending_saves();
+    }
     eng::log_capture(false);
     EXPECT_FALSE(std::filesystem::exists(marker));
 }

@@ -72,6 +72,7 @@ TEST_F(TutorialMarker, TheTutorialsEndIsInTheSettingsOnDiskBeforeTheMarkerGoes) 
     ASSERT_TRUE(g().tutorial_mode());
     test_support::SimulatedDisk disk(dir.path());
     g().set_tutorial_mode(false);
+    g().finish_pending_saves();  // both go through the saver, in this order
     auto log = disk.log();
     auto at = [&](const std::string& op) {
         return std::find(log.begin(), log.end(), op) - log.begin();
@@ -107,6 +108,7 @@ TEST_F(TutorialMarker, APowerCutWhileTheTutorialEndsNeverWipes) {
     {
         test_support::SimulatedDisk disk(dir.path());
         g().set_tutorial_mode(false);
+        g().finish_pending_saves();
         total = disk.operations();
     }
     ASSERT_GT(total, 2);
@@ -117,6 +119,7 @@ TEST_F(TutorialMarker, APowerCutWhileTheTutorialEndsNeverWipes) {
             test_support::SimulatedDisk disk(dir.path());
             disk.cut_after(cut);
             g().set_tutorial_mode(false);
+            g().finish_pending_saves();
             disk.cut_power();
         }
         eng::clear_deferred();  // the marker's retry

@@ -63,13 +63,17 @@ TEST_F(ShopRotationTest, ABoundaryIsDueFromItsFirstSecond) {
     at(6, 0, 0);
     EXPECT_EQ(rotation->check_rotation(stock()), Check::ROTATED);
     EXPECT_EQ(stock().last_stock_rotation, local(6));
-    EXPECT_TRUE(eng::file_exists(g().shop_save_path())) << "a rotation saves at once";
+    ASSERT_FALSE(g().save_requests.empty());
+    EXPECT_EQ(g().save_requests.back(), "shop_stock") << "a rotation is saved at once";
+    g().finish_pending_saves();
+    EXPECT_TRUE(eng::file_exists(g().shop_save_path()));
 }
 
 TEST_F(ShopRotationTest, AClockSetBackKeepsTheStockAndItsMarks) {
     at(13);
     rotation->check_rotation(stock());
     ASSERT_EQ(stock().last_stock_rotation, local(12));
+    g().save_requests.clear();
     stock().item_stock[2].sold = true;
     stock().refresh = 1;
     auto drawn = ids(stock().item_stock);

@@ -183,6 +183,7 @@ TEST_F(StartFixture, FirstStartAnswersEndInTheSettingsRecord) {
         auto t1 = std::find(ls->chain_log.begin(), ls->chain_log.end(), "thread 1 started");
         EXPECT_TRUE(on < t1);
         EXPECT_EQ(g.analytics().event_submission_enabled(), c.analytics);
+        Globals::get()->finish_pending_saves();  // the saver writes the answers
         Settings s;
         auto text = eng::read_file(folder.path() + "SaveData/Settings.res");
         ASSERT_TRUE(text);
@@ -276,6 +277,7 @@ TEST_F(StartFixture, QuittingDuringTheTutorialWipesTheSaveFolderAndItsEndKeepsIt
     // This time the tutorial ends: its marker goes and the save stays for the next start.
     answer(g, 17, false, {});
     ASSERT_TRUE(g.run_until([&] { return ls->finished() && !Globals::get()->tutorial_mode(); }));
+    Globals::get()->finish_pending_saves();  // the saver deletes it
     EXPECT_FALSE(eng::file_exists(dir.path() + "SaveData/tutorial_mode"));
     EXPECT_EQ(Globals::get()->tutorial_phase(), Tutorial::TUTORIAL_DONE);
 }

@@ -86,8 +86,9 @@ void write_save(const std::string& dir, double creation_time, bool under_constru
     ASSERT_TRUE(eng::write_file_atomic(probe.g().island_save_path(), eng::record_to_text(s), &err)) << err;
 }
 
-// The cottage's entry in the island save on disk.
+// The cottage's entry in the island file, once the saver has written what was asked for.
 eng::Value saved_entry(Globals& g) {
+    g.finish_pending_saves();
     IslandSave s;
     eng::RecordError err;
     if (!eng::read_record_file(s, g.island_save_path(), &err)) return {};
@@ -296,7 +297,7 @@ TEST(Construction, TheEndSavesTheIslandAndThenTheTimestampInItsOwnFrame) {
         if (s->under_construction) before = t.g().save_requests.size();
         return !s->under_construction;
     }));
-    // No frame has ended since: the file on disk already holds the finished building.
+    // No frame has ended since: the saves asked for already hold the finished building.
     eng::Value e = saved_entry(t.g());
     ASSERT_TRUE(e.is_object());
     EXPECT_EQ(e["under_construction"], false);
