@@ -6,6 +6,7 @@
 
 #include "engine/i18n/translation.h"
 #include "engine/input/input_map.h"
+#include "game/buns/friendship.h"
 #include "game/island/camera2d.h"
 #include "game/island/cursor.h"
 #include "game/island/island.h"
@@ -110,6 +111,34 @@ void GameWorld::register_actions(eng::ScriptActions& a) const {
         if (!*isl || !(*isl)->place_from_inventory(int(id), {float(x), float(y)})) {
             *error = "could not place " + args[0] + " from the inventory";
             return false;
+        }
+        return true;
+    };
+    // Friendship points for buns, each counted as a pet would count them (petting comes with
+    // the buns' games): the twentieth friend brings the hat seller.
+    a["friendship"] = [](const std::vector<std::string>& args, std::string* error) {
+        auto integer = [](const std::string& t, int* out) {
+            char* end = nullptr;
+            long v = std::strtol(t.c_str(), &end, 10);
+            *out = int(v);
+            return !t.empty() && end && *end == 0;
+        };
+        int points = 0;
+        Globals* g = Globals::get();
+        if (args.size() < 2 || !integer(args[0], &points)) {
+            *error = "friendship needs POINTS BUN_ID...";
+            return false;
+        }
+        if (!g || !g->is_load_stage_finished(Globals::BUN_DATA)) {
+            *error = "friendship: the bun records are not loaded";
+            return false;
+        }
+        for (std::size_t i = 1; i < args.size(); ++i) {
+            int id = 0;
+            if (!integer(args[i], &id) || !friendship::add_points(*g, id, points)) {
+                *error = "friendship: no bun " + args[i];
+                return false;
+            }
         }
         return true;
     };

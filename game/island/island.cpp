@@ -105,6 +105,8 @@ Island::~Island() {
         g->island_queries = nullptr;
     }
     if (buns_) buns_->loader().join_all();
+    // A seller that found no spot is off the tree and kept for the next try: it is ours.
+    if (eng::Node2D* seller = mako_.get(); seller && !seller->parent()) delete seller;
 }
 
 void Island::_ready() {

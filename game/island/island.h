@@ -141,6 +141,10 @@ public:
     bool spawn_mako();
     std::function<eng::Node2D*()> make_mako;
     eng::Node2D* mako() const { return mako_.get(); }
+    // The hat seller's arrival, once "friendly_hooman" is first earned: placed, the camera
+    // glides to it at its closest zoom, it introduces itself and the hats, and when every
+    // screen has closed the camera's zoom goes back; without a free spot a notice says so.
+    eng::Task unlock_mako();
     // --- structures and characters (game/island/island_structures.cpp) -----------------------
     // A structure's placement or move was cancelled: back where it was, or to the inventory.
     eng::Task restore_structure_saved_position(Structure* structure, bool remove_from_island);

@@ -2,6 +2,7 @@
 // structure whose placement or move was cancelled, the confirmation asked after a drop, the
 // tutorial shopkeeper, the hat seller, and placing an object straight from the inventory.
 #include "engine/core/log.h"
+#include "engine/i18n/translation.h"
 #include "engine/scene/scene_tree.h"
 #include "game/buns/bun_sprite.h"
 #include "game/buns/npcs/npc_dango_tutorial.h"
@@ -40,6 +41,11 @@ eng::Task Island::restore_structure_saved_position(Structure* structure, bool re
 
 // --- characters ---------------------------------------------------------------------------------
 
+namespace {
+// The hat notice's picture: a top hat.
+constexpr const char* HAT_CAVEAT_ICON = "\xF0\x9F\x8E\xA9";
+}  // namespace
+
 eng::Task Island::add_tutorial_dango(bool box_mode) {
     co_await eng::next_idle();
     Globals* g = Globals::get();
@@ -61,6 +67,38 @@ eng::Task Island::add_tutorial_dango(bool box_mode) {
         }
     }
     tut_dango_loaded.emit();
+}
+
+eng::Task Island::unlock_mako() {
+    const bool placed = spawn_mako();
+    Camera2d* cam = Camera2d::get();
+    if (placed && cam) {
+        auto* seller = dynamic_cast<NPCArea*>(mako_.get());
+        const float half = seller ? seller->picture_size() * 0.5f : 0.0f;
+        cam->lerp_to_target(mako_->global_position() + eng::Vec2{0, -half}, cam->min_zoom);
+        // A camera kept in a box does not glide and never reports the glide's end.
+        if (cam->is_lerping_to_target()) co_await cam->lerp_to_target_position_completed;
+    }
+    UI* ui = UI::get();
+    if (!ui) co_return;
+    using eng::tr;
+    eng::Task intro = ui->open_dialogue_notification(
+        tr("MAKO_UNLOCK_TITLE"),
+        tr("MAKO_UNLOCK_DESCR1") + "\n" + tr("MAKO_UNLOCK_DESCR2") + "\n\n" + tr("MAKO_UNLOCK_DESCR3") + "\n\n" +
+            tr("MAKO_UNLOCK_DESCR4"),
+        NPC_Mako::introduction_portrait(), tr("MAKO_NAME"));
+    eng::Task caveat = ui->open_long_notification(tr("HAT_CAVEAT"),
+                                                  tr("HAT_CAVEAT_DESCR1") + "\n\n" + tr("HAT_CAVEAT_DESCR2"), true,
+                                                  PopupIcon(std::string(HAT_CAVEAT_ICON), 110));
+    // Both notices are shown before the wait: one still waiting behind the loading screen or
+    // another screen would otherwise find the stack empty and the zoom already reset.
+    co_await intro;
+    co_await caveat;
+    while (ui->UI_is_busy()) co_await ui->UI_empty;
+    if (cam) co_await cam->reset_to_prev_zoom();
+    if (!placed)
+        ui->open_long_notification(tr("MAKO_SPAWN_ERROR"),
+                                   tr("MAKO_SPAWN_ERROR_DESCR1") + "\n\n" + tr("MAKO_SPAWN_ERROR_DESCR2"));
 }
 
 eng::Task Island::put_npcs_after_load() {

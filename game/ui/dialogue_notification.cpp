@@ -6,6 +6,25 @@
 
 using namespace eng;
 
+namespace {
+
+// A portrait the game draws itself, over the whole portrait box.
+class PaintedPortrait : public Control {
+public:
+    explicit PaintedPortrait(std::function<void(Painter&, const Rect2&)> paint)
+        : Control("Painted"), paint_(std::move(paint)) {
+        set_mouse_filter(MouseFilter::IGNORE);
+    }
+    void _draw(Painter& p) override {
+        if (paint_) paint_(p, Rect2({0, 0}, size()));
+    }
+
+private:
+    std::function<void(Painter&, const Rect2&)> paint_;
+};
+
+}  // namespace
+
 DialogueNotification::DialogueNotification() : PopUpMenu("DialogueNotification") {
     title = menu_content->add<Label>("Title", "", theme::title_text(34));
     title->set_align(HAlign::CENTER);
@@ -33,6 +52,7 @@ void DialogueNotification::_ready() {
     dialogue->set_text("[center]" + dialogue_text + "[/center]");
     if (portrait_tex.texture) portrait->set_texture(portrait_tex.texture);
     else if (portrait_tex.image) portrait->set_image(portrait_tex.image);
+    else if (portrait_tex.paint) portrait->add<PaintedPortrait>(portrait_tex.paint)->set_anchors_preset(LayoutPreset::FULL_RECT);
     else portrait->set_emoji(portrait_tex.emoji.empty() ? "\xF0\x9F\x90\xB0" : portrait_tex.emoji);
     name_label->set_text(npc_name);
     update_popup_menu_size_and_bounce_in();

@@ -2,6 +2,8 @@
 
 #include "engine/render/painter.h"
 #include "game/buns/bun_sprite.h"
+#include "game/buns/npcs/npc_looks.h"
+#include "game/catalog/bun_resource.h"
 #include "game/catalog/catalog_art.h"
 #include "game/catalog/item_resource.h"
 #include "game/state/globals.h"
@@ -83,6 +85,15 @@ eng::Task NPC_Mako::animate_appear() {
     sprite->set_scale({0, 0});
     tween->start();
     co_await *tween;
+}
+
+PopupIcon NPC_Mako::introduction_portrait() {
+    const NPCLook& look = NPCLooks::get().look("Mako");
+    auto seller = std::make_shared<Bun_Resource>();
+    seller->art = look.art;
+    seller->is_lop = look.lop;
+    return PopupIcon::painted(
+        [seller](eng::Painter& p, const eng::Rect2& box) { CatalogArt::draw_bun(p, *seller, BunPose::HAPPY, box); });
 }
 
 // The hat is outlined with the seller; its stand is drawn unshaded meanwhile.

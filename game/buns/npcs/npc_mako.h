@@ -9,6 +9,7 @@
 #include "engine/core/task.h"
 #include "engine/scene/tween.h"
 #include "game/buns/npcs/npc_area.h"
+#include "game/ui/popup_icon.h"
 
 class Item_Resource;
 
@@ -28,6 +29,8 @@ public:
     // The scene of the hat on show ("Headwear/BlueCap" for the blue cap); "" before the choice.
     const std::string& hat_scene() const { return hat_scene_; }
     eng::Task animate_appear();
+    // The seller's happy face in its island look, for the notice of its arrival.
+    static PopupIcon introduction_portrait();
 
     void _on_mouse_entered_work() override;
     void _on_mouse_exited_work() override;
