@@ -76,7 +76,8 @@ void BouncyMenu::raise_input_disabler() {
 Task BouncyMenu::bounce_in() {
     open_sound->play_effect();
     set_bounce_pivot();
-    tw_bouncein->interpolate_property(this, &Control::set_scale, Vec2{0.3f, 0.3f}, Vec2{1, 1}, 0.2, Trans::BACK,
+    const float r = rest_scale();
+    tw_bouncein->interpolate_property(this, &Control::set_scale, Vec2{0.3f, 0.3f} * r, Vec2{r, r}, 0.2, Trans::BACK,
                                       Ease::OUT);
     tw_bouncein->interpolate_alpha(this, 0.0f, 1.0f, 0.2);
     tw_bouncein->start();
@@ -87,7 +88,8 @@ Task BouncyMenu::bounce_in() {
 Task BouncyMenu::bounce_out() {
     input_disabler->show();
     set_bounce_pivot();
-    tw_bounceout->interpolate_property(this, &Control::set_scale, Vec2{1, 1}, Vec2{0.3f, 0.3f}, 0.2);
+    const float r = rest_scale();
+    tw_bounceout->interpolate_property(this, &Control::set_scale, Vec2{r, r}, Vec2{0.3f, 0.3f} * r, 0.2);
     tw_bounceout->interpolate_alpha(this, 1.0f, 0.0f, 0.1);
     tw_bounceout->start();
     co_await *tw_bounceout;

@@ -55,6 +55,8 @@ public:
     void reset_to_pre_tween_values();
     virtual eng::Task bounce_out();
     virtual eng::Task bounce_in();
+    // The scale the menu rests at while shown.
+    virtual float rest_scale() const { return 1.0f; }
     eng::Task request_disable() override;
     eng::Task request_enable() override;
     // Grid menus answer whether one of their sub-menus is open.

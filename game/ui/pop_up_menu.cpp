@@ -1,5 +1,7 @@
 #include "game/ui/pop_up_menu.h"
 
+#include <algorithm>
+
 #include "engine/render/painter.h"
 #include "engine/scene/scene_tree.h"
 #include "engine/ui/containers.h"
@@ -116,6 +118,28 @@ Task PopUpMenu::update_popup_menu_size_and_bounce_in() {
     outer_container->set_position((size() * 0.5f - outer_size * 0.5f).round());
     co_await wait_drawn_frame();
     co_await bounce_in();
+}
+
+float PopUpMenu::rest_scale() const {
+    // A little room is left at the edges, as the frame's shadow needs it.
+    constexpr float FILL = 0.96f;
+    auto* holder = dynamic_cast<const Control*>(parent());
+    Vec2 room = holder ? holder->size() : tree() ? tree()->visible_size() : Vec2{};
+    Vec2 frame = outer_container->size();
+    if (room.x <= 0 || room.y <= 0 || frame.x <= 0 || frame.y <= 0) return 1.0f;
+    return std::min({1.0f, room.x * FILL / frame.x, room.y * FILL / frame.y});
+}
+
+void PopUpMenu::_layout() {
+    SubBouncyMenu::_layout();
+    // The window changed size while the popup rests on screen.
+    if (!is_busy() && !input_disabler->is_visible()) {
+        float r = rest_scale();
+        if (scale().x != r) {
+            set_pivot_offset(size() * 0.5f);
+            set_scale({r, r});
+        }
+    }
 }
 
 void PopUpMenu::_on_Ok_pressed() { request_disable(); }

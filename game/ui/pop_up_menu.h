@@ -27,9 +27,13 @@ public:
     eng::Task update_popup_menu_size_and_bounce_in();
     virtual void _on_Ok_pressed();
     void _draw(eng::Painter& p) override;
+    // Below 1 when the frame is wider or taller than the room it is shown in (a narrow
+    // window): the whole popup shrinks to fit rather than being cut off at the edges.
+    float rest_scale() const override;
 
 protected:
     eng::Vec2 _get_minimum_size() const override;
+    void _layout() override;
     // Resumes once the next frame has been drawn (the layout has settled).
     eng::Task wait_drawn_frame();
 };

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cmath>
 #include <sstream>
 
@@ -53,9 +54,28 @@ Screen* Screen::get() { return g_screen; }
 
 int Screen::orientation_of(Vec2 s) { return s.x > s.y ? ORIENTATION_LANDSCAPE : ORIENTATION_PORTRAIT; }
 
+namespace {
+// A tall window at the scale a wide one of its size would get.
+float upright_scale(Vec2 w) { return std::min(w.x / Screen::DESKTOP_BASE_SIZE.y, w.y / Screen::DESKTOP_BASE_SIZE.x); }
+// One pixel a unit, unless the window is smaller than the least the tall layouts need.
+float fitting_scale(Vec2 w) {
+    return std::min({1.0f, w.x / Screen::PORTRAIT_MIN_CANVAS.x, w.y / Screen::PORTRAIT_MIN_CANVAS.y});
+}
+}  // namespace
+
+float Screen::desktop_scale(Vec2 w) {
+    if (w.x <= 0 || w.y <= 0) return 1;
+    if (orientation_of(w) == ORIENTATION_LANDSCAPE)
+        return std::min(w.x / DESKTOP_BASE_SIZE.x, w.y / DESKTOP_BASE_SIZE.y);
+    return std::max(upright_scale(w), fitting_scale(w));
+}
+
 Vec2 Screen::desktop_base_size(Vec2 w) {
     if (orientation_of(w) == ORIENTATION_LANDSCAPE) return DESKTOP_BASE_SIZE;
-    return {DESKTOP_BASE_SIZE.y, DESKTOP_BASE_SIZE.x};
+    Vec2 upright{DESKTOP_BASE_SIZE.y, DESKTOP_BASE_SIZE.x};
+    if (w.x <= 0 || w.y <= 0 || upright_scale(w) >= fitting_scale(w)) return upright;
+    // The window itself at the fitting scale: the canvas is exactly what it shows.
+    return w / fitting_scale(w);
 }
 
 int Screen::touch_base_size(Vec2 w) {

@@ -13,11 +13,16 @@
 class Screen : public eng::Node {
 public:
     enum : int { ORIENTATION_LANDSCAPE = 0, ORIENTATION_PORTRAIT = 1 };
-    // The desktop's canvas: this size, turned upright in a portrait window, extended along the
-    // window's longer side. So the shorter side always spans 720 units and text and buttons
-    // keep their landscape size in a tall window.
+    // The desktop's canvas: this size, extended along the window's longer side. A portrait
+    // window turns it upright, so a large tall window grows text and buttons as a wide one
+    // does; a smaller one keeps them at their 1280 x 720 size (one pixel a unit) while its
+    // canvas is at least PORTRAIT_MIN_CANVAS, the phone-sized area the tall layouts fit in,
+    // and shrinks them only as far as that area needs.
     static constexpr eng::Vec2 DESKTOP_BASE_SIZE{1280, 720};
+    static constexpr eng::Vec2 PORTRAIT_MIN_CANVAS{504, 896};
     static eng::Vec2 desktop_base_size(eng::Vec2 window_size);
+    // Pixels per canvas unit on the desktop for a window.
+    static float desktop_scale(eng::Vec2 window_size);
 
     // What the service asks of the window; tests give their own.
     struct Window {

@@ -50,12 +50,13 @@ inline eng::Color dimmer() { return eng::Color(0.1f, 0.08f, 0.18f, 0.5f); }
 // Laid over a grid menu behind its sub-menus.
 inline eng::Color grid_menu_overlay() { return eng::Color(0.42f, 0.38f, 0.44f, 0.62f); }
 
-// How much larger than one canvas unit a full-screen menu draws its things, so that a view
-// whose short side is longer than 720 units (a portrait window) shows them at their
-// landscape size on screen.
+// How many canvas units a full-screen menu's unit takes: its layouts are made for a short
+// side of 720 units, so a longer one (a portrait window's) shows them at their landscape
+// size on screen, and a shorter one (a narrow window's) shrinks them whole instead of
+// cutting them off.
 inline float content_scale(eng::Vec2 view) {
     float short_side = std::min(view.x, view.y);
-    return short_side > 720.0f ? short_side / 720.0f : 1.0f;
+    return short_side > 0 ? short_side / 720.0f : 1.0f;
 }
 
 // Faces of the answer buttons of popups.

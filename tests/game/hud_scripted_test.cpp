@@ -1,5 +1,6 @@
 // The real program, headless, with the HUD: the menu bar opened with M, the arrange mode with
-// D, the bottom bar faded and back by taps on the clock, and the window turned to portrait
+// D, the bottom bar faded and back by taps on the clock, the window turned to portrait, and a
+// small narrow window with the camera's choice of photo size and the shop
 // (tests/scripts/hud.txt).
 #include <gtest/gtest.h>
 
@@ -22,6 +23,11 @@ TEST(HudScriptedRun, MenuBarShortcutsAndTheClockInBothOrientations) {
     eng::Image portrait = eng::Image::load_png(dir.path() + "hud_portrait.png");
     EXPECT_EQ(portrait.width(), 720);
     EXPECT_EQ(portrait.height(), 1280);
+    for (const char* shot : {"hud_narrow.png", "hud_narrow_camera_choice.png", "hud_narrow_shop.png"}) {
+        eng::Image img = eng::Image::load_png(dir.path() + shot);
+        EXPECT_EQ(img.width(), 400) << shot;
+        EXPECT_EQ(img.height(), 900) << shot;
+    }
 }
 
 }  // namespace

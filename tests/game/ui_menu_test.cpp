@@ -10,6 +10,7 @@
 #include "game/ui/loading_bun.h"
 #include "game/ui/long_notification.h"
 #include "game/ui/pop_up_menu.h"
+#include "game/ui/theme.h"
 #include "ui_fixture.h"
 
 using namespace ui_test;
@@ -264,6 +265,68 @@ TEST_F(MenuTest, TheLoadingNoticeCannotBeClosedByThePlayer) {
     ui->close_load_notification();
     EXPECT_FALSE(ui->UI_is_busy());
     EXPECT_EQ(ui->menus()->child_count(), 1);
+}
+
+TEST_F(MenuTest, APopupTooWideForItsScreenShrinksToFitAndRefitsWhenTheWindowChanges) {
+    // A canvas of `view` units shown one pixel a unit.
+    auto canvas = [&](Vec2 view) {
+        tree->set_base_size(view);
+        tree->set_window_size(view);
+        frames(2);
+    };
+    ui->open_confirmation_menu({}, std::string("Sure?"), std::nullopt, {}, {});
+    seconds(0.6);
+    auto* m = dynamic_cast<ConfirmationMenu*>(top());
+    ASSERT_NE(m, nullptr);
+    const Vec2 frame = m->outer_container->size();
+    ASSERT_GT(frame.x, 504.0f);
+    struct Case {
+        const char* name;
+        Vec2 view;
+        float scale;
+    };
+    const Case cases[] = {
+        {"wide", {1280, 720}, 1.0f},
+        {"tall", {720, 1280}, 1.0f},
+        {"narrow", {504, 1134}, 504 * 0.96f / frame.x},
+        {"short", {1280, 300}, 300 * 0.96f / frame.y},
+        {"wide again", {1280, 720}, 1.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        canvas(c.view);
+        EXPECT_NEAR(m->scale().x, c.scale, 1e-3f);
+        EXPECT_NEAR(m->rest_scale(), c.scale, 1e-3f);
+        // Whole on the screen and in its middle.
+        const eng::Transform2D t = m->get_global_transform();
+        const Vec2 left = t.xform(m->outer_container->position());
+        const Vec2 right = t.xform(m->outer_container->position() + frame);
+        EXPECT_GE(left.x, -0.5f);
+        EXPECT_LE(right.x, c.view.x + 0.5f);
+        EXPECT_NEAR((left.x + right.x) / 2, c.view.x / 2, 1.0f);
+    }
+    // Opened in the narrow screen, it bounces in to its fitted size and out from it.
+    m->request_disable();
+    seconds(0.5);
+    canvas({504, 1134});
+    ui->open_confirmation_menu({}, std::string("Sure?"), std::nullopt, {}, {});
+    seconds(0.6);
+    m = dynamic_cast<ConfirmationMenu*>(top());
+    ASSERT_NE(m, nullptr);
+    EXPECT_NEAR(m->scale().x, 504 * 0.96f / m->outer_container->size().x, 1e-3f);
+    EXPECT_FALSE(m->input_disabler->is_visible());
+}
+
+TEST_F(MenuTest, FullScreenMenusScaleTheirLayoutByTheShortSide) {
+    struct Case {
+        Vec2 view;
+        float scale;
+    };
+    const Case cases[] = {
+        {{1280, 720}, 1.0f}, {{720, 1280}, 1.0f},         {{1280, 1280}, 1280 / 720.0f},
+        {{504, 1134}, 0.7f}, {{600, 1067}, 600 / 720.0f}, {{0, 0}, 1.0f},
+    };
+    for (const Case& c : cases) EXPECT_NEAR(theme::content_scale(c.view), c.scale, 1e-4f) << c.view.x << " x " << c.view.y;
 }
 
 }  // namespace

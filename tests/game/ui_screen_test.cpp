@@ -67,7 +67,42 @@ TEST_F(ScreenTest, BaseSizeAndCanvasByAspectRatio) {
     }
 }
 
-TEST_F(ScreenTest, DesktopAndWindowedTouchKeepTheirCanvasAndAreNotResized) {
+TEST_F(ScreenTest, DesktopCanvasScaleByWindow) {
+    // Pixels per unit and the canvas seen, for windows the player may drag the game into.
+    struct Case {
+        const char* name;
+        Vec2 window;
+        float scale;
+        Vec2 visible;
+    };
+    const Case cases[] = {
+        {"1280 x 720", {1280, 720}, 1.0f, {1280, 720}},
+        {"larger wide window grows things", {1600, 900}, 1.25f, {1280, 720}},
+        {"narrower wide window", {1000, 720}, 1000 / 1280.0f, {1280, 921.6f}},
+        {"upright 720 x 1280", {720, 1280}, 1.0f, {720, 1280}},
+        {"larger tall window grows things", {1080, 1920}, 1.5f, {720, 1280}},
+        {"smaller tall window keeps the size", {600, 1067}, 1.0f, {600, 1067}},
+        {"the least tall canvas", {504, 896}, 1.0f, {504, 896}},
+        {"narrower than that: its width spans 504", {400, 900}, 400 / 504.0f, {504, 1134}},
+        {"very narrow", {300, 1000}, 300 / 504.0f, {504, 1680}},
+        {"short tall window: its height spans 896", {600, 700}, 700 / 896.0f, {768, 896}},
+        {"square counts as tall", {900, 900}, 1.0f, {900, 900}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        eng::SceneTree tree;
+        Screen* s = make(tree, c.window, false, false);
+        EXPECT_TRUE(requested.empty());
+        EXPECT_NEAR(tree.canvas_scale(), c.scale, 1e-4f);
+        EXPECT_NEAR(Screen::desktop_scale(c.window), c.scale, 1e-4f);
+        EXPECT_NEAR(s->get_viewport_size().x, c.visible.x, 0.5f);
+        EXPECT_NEAR(s->get_viewport_size().y, c.visible.y, 0.5f);
+        // Text of 20 units is never drawn smaller than 12 pixels in these windows.
+        EXPECT_GE(20 * tree.canvas_scale(), 11.9f);
+    }
+}
+
+TEST_F(ScreenTest, DesktopCanvasFollowsResizesAndWindowedTouchKeepsItsOwn) {
     {
         eng::SceneTree tree;
         tree.set_base_size({640, 480});
@@ -75,18 +110,17 @@ TEST_F(ScreenTest, DesktopAndWindowedTouchKeepTheirCanvasAndAreNotResized) {
         EXPECT_TRUE(requested.empty());
         EXPECT_EQ(tree.base_size(), Screen::DESKTOP_BASE_SIZE);
         EXPECT_FLOAT_EQ(tree.canvas_scale(), 1.0f);
-        // Portrait on the desktop: the canvas turns upright, so the UI keeps its landscape size
-        // (a popup is not shrunk to 720 / 1280 of it).
+        // Portrait on the desktop: the canvas turns upright, so a popup is not shrunk to
+        // 720 / 1280 of its size.
         tree.set_window_size({720, 1280});
         EXPECT_EQ(tree.base_size(), (Vec2{720, 1280}));
         EXPECT_FLOAT_EQ(tree.canvas_scale(), 1.0f);
-        EXPECT_NEAR(s->get_viewport_size().x, 720, 0.01f);
-        EXPECT_NEAR(s->get_viewport_size().y, 1280, 0.01f);
-        // A small tall window: its shorter side still spans 720 units, as a 1280 x 720 one does.
+        // A small tall window: things keep nearly their size instead of 400 / 720 of it.
         tree.set_window_size({400, 900});
-        EXPECT_NEAR(tree.canvas_scale(), 400 / 720.0f, 1e-4f);
-        EXPECT_NEAR(s->get_viewport_size().x, 720, 0.01f);
-        EXPECT_NEAR(s->get_viewport_size().y, 900 * 720 / 400.0f, 0.5f);
+        EXPECT_NEAR(tree.canvas_scale(), 400 / 504.0f, 1e-4f);
+        EXPECT_NEAR(s->get_viewport_size().x, 504, 0.5f);
+        tree.set_window_size({450, 900});
+        EXPECT_NEAR(tree.canvas_scale(), 450 / 504.0f, 1e-4f);
         // And back: a wide window has the landscape canvas again.
         tree.set_window_size({1600, 900});
         EXPECT_EQ(tree.base_size(), Screen::DESKTOP_BASE_SIZE);
