@@ -30,6 +30,17 @@ constexpr int SCALED_COPIES_PER_FRAME = 2;
 // pans and made a new copy every other frame.
 constexpr float LARGE_PICTURE_PIXELS = 4.0f * 1280 * 720;
 
+// Where the software path blits an axis-aligned quad with screen corners p0 and p1: whole
+// pixels, since the blitter truncates, which leaves seams between tiles.
+SDL_FRect software_blit_rect(Vec2 p0, Vec2 p1) {
+    float x0 = std::min(p0.x, p1.x), x1 = std::max(p0.x, p1.x);
+    float y0 = std::min(p0.y, p1.y), y1 = std::max(p0.y, p1.y);
+    const float w = x1 - x0, h = y1 - y0;
+    x0 = std::round(x0), x1 = std::round(x1), y0 = std::round(y0), y1 = std::round(y1);
+    if (w * h > LARGE_PICTURE_PIXELS) x1 = x0 + std::round(w), y1 = y0 + std::round(h);
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
 std::uint32_t pack8(Color c) {
     return std::uint32_t(Color::to8(c.r)) | (std::uint32_t(Color::to8(c.g)) << 8) |
            (std::uint32_t(Color::to8(c.b)) << 16) | (std::uint32_t(Color::to8(c.a)) << 24);
@@ -347,15 +358,9 @@ struct Painter::Impl {
         if (t.is_axis_aligned()) {
             Vec2 p0 = t.xform(dest.position), p1 = t.xform(dest.end());
             const bool fh = flip_h != (p1.x < p0.x), fv = flip_v != (p1.y < p0.y);
-            float x0 = std::min(p0.x, p1.x), x1 = std::max(p0.x, p1.x);
-            float y0 = std::min(p0.y, p1.y), y1 = std::max(p0.y, p1.y);
             if (software) {
-                // Whole pixels: the software blitter truncates, which leaves seams between tiles.
-                const float w = x1 - x0, h = y1 - y0;
-                x0 = std::round(x0), x1 = std::round(x1), y0 = std::round(y0), y1 = std::round(y1);
-                if (w * h > LARGE_PICTURE_PIXELS) x1 = x0 + std::round(w), y1 = y0 + std::round(h);
-                if (x1 <= x0 || y1 <= y0) return;
-                SDL_FRect d{x0, y0, x1 - x0, y1 - y0};
+                const SDL_FRect d = software_blit_rect(p0, p1);
+                if (d.w <= 0 || d.h <= 0) return;
                 CopySpec spec{rgba, bright, fh, fv, false, s, int(d.w), int(d.h)};
                 if (int(d.w) != s.w || int(d.h) != s.h) {
                     spec.scaled = true;
@@ -376,7 +381,8 @@ struct Painter::Impl {
                 copy_flipped(r, tex, rgba, mode, s, d, fh, fv);
                 return;
             }
-            SDL_FRect d{x0, y0, x1 - x0, y1 - y0};
+            const float x0 = std::min(p0.x, p1.x), y0 = std::min(p0.y, p1.y);
+            SDL_FRect d{x0, y0, std::max(p0.x, p1.x) - x0, std::max(p0.y, p1.y) - y0};
             copy_flipped(r, tex, rgba, mode, s, d, fh, fv);
             return;
         }
@@ -625,6 +631,12 @@ void Painter::texture_rect(const Texture& tex, const Rect2& dest_in, const Rect2
     if (extra8 != 0)
         impl_->draw_quad(renderer_, transform_, tex, dest, src, flip_h, flip_v, extra8 | (base8 & 0xff000000u), 0,
                          true);
+}
+
+Vec2 Painter::software_blit_size(const Rect2& dest) const {
+    if (!renderer_.is_software() || !transform_.is_axis_aligned()) return {};
+    const SDL_FRect d = software_blit_rect(transform_.xform(dest.position), transform_.xform(dest.end()));
+    return {std::max(0.0f, d.w), std::max(0.0f, d.h)};
 }
 
 void Painter::texture_quads(const Texture& tex, const TexturedQuad* quads, std::size_t count) {

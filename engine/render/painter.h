@@ -55,6 +55,10 @@ public:
     // Texture (or its src region) stretched into dest (local), optionally mirrored.
     void texture_rect(const Texture& tex, const Rect2& dest, const Rect2* src = nullptr,
                       bool flip_h = false, bool flip_v = false, Color tint = Color::white());
+    // The whole-pixel size texture_rect blits `dest` (local, positive size) at on the software
+    // renderer; zero elsewhere or when the transform turns it. A picture made at this size is
+    // blitted as it is, not scaled.
+    Vec2 software_blit_size(const Rect2& dest) const;
     // Many copies of one texture in a single draw call (times the painter's modulate).
     void texture_quads(const Texture& tex, const TexturedQuad* quads, std::size_t count);
     // The engine's own pictures, made at first use and kept with the painter.

@@ -73,6 +73,11 @@ Island::Island() : Loadable("Island"), data_(island_data()) {
     BOTTOM_BOUNDARY = data_.bounds.bottom;
     make_mako = []() -> eng::Node2D* { return new NPC_Mako(); };
     ground = add<IslandGround>(data_);
+    // Under the loading screen the ground is baked without holding up a frame.
+    ground->covered = []() {
+        const LoadingScreen* ls = LoadingScreen::get();
+        return ls && !ls->load_finished;
+    };
     tiles = add<Tile_Map>(data_.cell_size);
     tiles->set_painted_cells(data_.painted_cells);
     // Under the objects: the beaches lie on the ground.

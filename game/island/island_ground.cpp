@@ -5,6 +5,8 @@
 #include "engine/render/painter.h"
 #include "engine/render/picture_canvas.h"
 #include "engine/render/renderer.h"
+#include "engine/render/resample.h"
+#include "engine/scene/node.h"
 
 namespace {
 
@@ -90,8 +92,23 @@ IslandGround::IslandGround(const IslandData& data) : eng::Node2D("Ground"), data
     add_tufts(data_.free_cells, 0x2f6b3a1u);
 }
 
+IslandGround::~IslandGround() { drop_bake(); }
+
+void IslandGround::_notification(int what) {
+    eng::Node2D::_notification(what);
+    if (what == eng::NOTIFICATION_SHUTDOWN) drop_bake();
+}
+
+void IslandGround::drop_bake() {
+    if (bake_thread_ && bake_thread_->is_joinable()) bake_thread_->wait_to_finish();
+    bake_thread_.reset();
+    bake_picture_ = {};
+    bake_on_screen_ = {};
+}
+
 void IslandGround::add_land(const std::vector<Vec2>& coast) {
     if (coast.size() < 3) return;
+    drop_bake();
     Land land;
     land.coast = coast;
     for (Vec2 c : coast) land.centre += c;
@@ -101,7 +118,15 @@ void IslandGround::add_land(const std::vector<Vec2>& coast) {
     lands_.push_back(std::move(land));
 }
 
-void IslandGround::add_pond(Vec2 centre, Vec2 radii) { ponds_.push_back({centre, radii}); }
+void IslandGround::add_pond(Vec2 centre, Vec2 radii) {
+    drop_bake();
+    ponds_.push_back({centre, radii});
+}
+
+void IslandGround::set_area(const eng::Rect2& area) {
+    drop_bake();
+    area_ = area;
+}
 
 void IslandGround::add_free_cells(const std::vector<eng::Cell>& cells) {
     free_cells_.insert(free_cells_.end(), cells.begin(), cells.end());
@@ -168,26 +193,55 @@ void IslandGround::bake(eng::Painter& p) const {
     }
 }
 
+void IslandGround::start_bake(eng::Painter& p) {
+    const eng::Rect2 area = area_;
+    // A larger island is baked a little coarser, so the picture stays a few million pixels.
+    const float scale = std::min(BAKE_SCALE, std::sqrt(MAX_BAKE_PIXELS / std::max(1.0f, area.size.x * area.size.y)));
+    const int w = int(area.size.x * scale), h = int(area.size.y * scale);
+    const Vec2 screen = on_screen_copy ? p.software_blit_size(area) : Vec2{};
+    bake_thread_ = std::make_unique<eng::Thread>();
+    bake_thread_->start([this, area, scale, w, h, sw = int(screen.x), sh = int(screen.y), gate = before_bake]() {
+        if (gate) gate();
+        baked_on_ = std::this_thread::get_id();
+        eng::PictureCanvas canvas(w, h, 1);
+        if (!canvas.ok()) return;
+        eng::Painter& cp = canvas.begin();
+        cp.set_transform(eng::Transform2D::make({-area.position.x * scale, -area.position.y * scale}, 0, {scale, scale}));
+        bake(cp);
+        bake_picture_ = canvas.finish();
+        if (sw > 0 && sh > 0 && (sw != w || sh != h) && !bake_picture_.empty())
+            bake_on_screen_ = eng::resample(bake_picture_, sw, sh);
+    });
+}
+
+void IslandGround::take_bake(eng::Painter& p) {
+    if (bake_thread_->is_joinable()) bake_thread_->wait_to_finish();
+    if (!bake_picture_.empty()) baked_ = p.renderer().create_texture(std::move(bake_picture_));
+    if (baked_ && !bake_on_screen_.empty()) on_screen_ = p.renderer().create_texture(bake_on_screen_, false);
+    bake_picture_ = {};
+    bake_on_screen_ = {};
+    bake_failed_ = !baked_;
+}
+
 void IslandGround::_draw(eng::Painter& p) {
     const eng::Rect2& area = area_;
-    const eng::ViewLimits l{area.position.x, area.position.y, area.end().x, area.end().y};
     // The still ground is drawn once into a picture (many long thin shapes cost too much to
     // fill every frame on the software renderer); what moves is drawn live above it.
     if (!baked_ && !bake_failed_) {
-        // A larger island is baked a little coarser, so the picture stays a few million pixels.
-        const float scale = std::min(BAKE_SCALE, std::sqrt(MAX_BAKE_PIXELS / std::max(1.0f, area.size.x * area.size.y)));
-        int w = int(area.size.x * scale), h = int(area.size.y * scale);
-        eng::PictureCanvas canvas(w, h, 1);
-        if (canvas.ok()) {
-            eng::Painter& cp = canvas.begin();
-            cp.set_transform(eng::Transform2D::make({-l.left * scale, -l.top * scale}, 0, {scale, scale}));
-            bake(cp);
-            baked_ = p.renderer().create_texture(canvas.finish());
-        }
-        bake_failed_ = !baked_;
+        if (!bake_thread_) start_bake(p);
+        // Nothing shows it yet: the frame goes on without it.
+        if (baking() && covered && covered()) return;
+        take_bake(p);
     }
     if (baked_) {
-        p.texture_rect(*baked_, area);
+        const eng::Texture* picture = baked_.get();
+        if (on_screen_) {
+            // Blitted as it is while the size holds and nothing tints it: the painter's own
+            // scaled copy of baked_ would hold the same pixels.
+            if (p.software_blit_size(area) != on_screen_->size()) on_screen_.reset();
+            else if (p.modulate() == Color::white()) picture = on_screen_.get();
+        }
+        p.texture_rect(*picture, area);
     } else {
         bake(p);
     }
