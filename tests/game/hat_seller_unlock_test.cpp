@@ -6,6 +6,7 @@
 #include "game/buns/friendship.h"
 #include "game/buns/npcs/npc_mako.h"
 #include "game/catalog/bun_resource.h"
+#include "game/state/loading_screen.h"
 #include "game/ui/dialogue_notification.h"
 #include "island_fixture.h"
 #include "island_notices.h"
@@ -145,6 +146,27 @@ TEST(HatSellerUnlock, AScreenAlreadyOpenGoesFirstAndTheZoomWaitsForAll) {
     auto order = t.watch(&zooms);
     EXPECT_EQ(order, (std::vector<std::string>{"Busy", eng::tr("MAKO_UNLOCK_TITLE"), eng::tr("HAT_CAVEAT")}));
     for (std::size_t i = 1; i < zooms.size(); ++i) EXPECT_EQ(zooms[i], cam.min_zoom);
+    t.seconds(2);
+    EXPECT_FLOAT_EQ(cam.zoom(), zoom_before);
+}
+
+TEST(HatSellerUnlock, NoticesHeldBehindTheLoadingScreenStillComeBeforeTheZoomReturns) {
+    UnlockGame t;
+    Camera2d& cam = t.camera();
+    const float zoom_before = cam.zoom();
+    LoadingScreen* ls = LoadingScreen::get();
+    ASSERT_NE(ls, nullptr);
+    ls->load_finished = false;  // as when the loading screen shows again
+    t.island().unlock_mako();
+    t.seconds(3);
+    EXPECT_EQ(t.shown(), "");
+    EXPECT_EQ(cam.zoom(), cam.min_zoom) << "the stack is empty, but the notices have not been shown";
+    ls->load_finished = true;
+    ls->load_finished_signal.emit();
+    std::vector<float> zooms;
+    auto order = t.watch(&zooms);
+    EXPECT_EQ(order, (std::vector<std::string>{eng::tr("MAKO_UNLOCK_TITLE"), eng::tr("HAT_CAVEAT")}));
+    for (float z : zooms) EXPECT_EQ(z, cam.min_zoom);
     t.seconds(2);
     EXPECT_FLOAT_EQ(cam.zoom(), zoom_before);
 }
