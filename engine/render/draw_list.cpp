@@ -14,8 +14,11 @@ constexpr std::uint32_t WHITE8 = 0xffffffffu;
 // Pixels added around a call's rectangle: SDL rounds edges and antialiases nothing, so one
 // would do; two leave room for its rounding of half pixels.
 constexpr int BOUNDS_MARGIN = 2;
-// Changed rectangles closer than this are drawn as one (each costs a pass over the calls).
+// Changed rectangles closer than this are drawn as one (each costs a pass over the calls),
+// unless the one holding both would draw more than this many pixels neither covers: a thin
+// strip and a box across it or beside it stay two (drawn twice where they overlap).
 constexpr int MERGE_GAP = 16;
+constexpr long long MERGE_WASTE = 4096;
 // More changed rectangles than this are folded into fewer, larger ones.
 constexpr std::size_t MAX_RECTS = 24;
 // When the changed area covers more of the window than this, it is all drawn again in one go.
@@ -84,6 +87,9 @@ void merge_rects(std::vector<SDL_Rect>& rects) {
                            rects[i].h + 2 * MERGE_GAP};
             for (std::size_t j = i + 1; j < rects.size(); ++j) {
                 if (!overlaps(grown, rects[j])) continue;
+                SDL_Rect both;
+                const long long shared = intersect(rects[i], rects[j], &both) ? area(both) : 0;
+                if (area(unite(rects[i], rects[j])) - area(rects[i]) - area(rects[j]) + shared > MERGE_WASTE) continue;
                 rects[i] = unite(rects[i], rects[j]);
                 rects.erase(rects.begin() + std::ptrdiff_t(j));
                 merged = true;
@@ -116,8 +122,18 @@ float inset(const RoundBox& b, float yc) {
 
 }  // namespace
 
-void round_box_rows(const RoundBox& outer, const RoundBox* hole, std::vector<SDL_FRect>& rects) {
+void round_box_rows(const RoundBox& outer_at, const RoundBox* hole_at, std::vector<SDL_FRect>& rects) {
     rects.clear();
+    // Worked out from the whole pixel at the box's corner, so a box moved by whole pixels gets
+    // the same rows moved as far (kept frames move the window's pixels under a pan).
+    const float ox = std::floor(outer_at.x0), oy = std::floor(outer_at.y0);
+    auto from_corner = [&](const RoundBox& b) {
+        return RoundBox{b.x0 - ox, b.y0 - oy, b.x1 - ox, b.y1 - oy, b.rx, b.ry};
+    };
+    const RoundBox outer = from_corner(outer_at);
+    const RoundBox hole_box = hole_at ? from_corner(*hole_at) : RoundBox{};
+    const RoundBox* hole = hole_at ? &hole_box : nullptr;
+    const int px = int(ox), py = int(oy);
     const int ya = int(std::lround(outer.y0)), yb = int(std::lround(outer.y1));
     struct Row {
         int a0, a1, b0, b1;
@@ -128,8 +144,8 @@ void round_box_rows(const RoundBox& outer, const RoundBox* hole, std::vector<SDL
     auto flush = [&](int y_end) {
         if (y_end <= run_start) return;
         float h = float(y_end - run_start);
-        if (run.a1 > run.a0) rects.push_back({float(run.a0), float(run_start), float(run.a1 - run.a0), h});
-        if (run.b1 > run.b0) rects.push_back({float(run.b0), float(run_start), float(run.b1 - run.b0), h});
+        if (run.a1 > run.a0) rects.push_back({float(px + run.a0), float(py + run_start), float(run.a1 - run.a0), h});
+        if (run.b1 > run.b0) rects.push_back({float(px + run.b0), float(py + run_start), float(run.b1 - run.b0), h});
     };
     for (int y = ya; y < yb; ++y) {
         const float yc = float(y) + 0.5f;
@@ -189,7 +205,61 @@ void DrawList::finish(Command& c) {
     h = mix(h, c.rgba);
     h = mix(h, c.clipped);
     if (c.clipped) h = mix_rect(h, c.clip);
-    c.hash = mix(c.hash, h);
+    c.shape = mix(c.shape, h);
+    c.hash = placed(c, 0, 0, 0, 0);
+}
+
+std::uint64_t DrawList::placed(const Command& c, int dx, int dy, int width, int height) const {
+    if (dx != 0 || dy != 0) {
+        // A clip stays where it is; a call cut differently by the window's edge may differ.
+        const SDL_Rect screen{0, 0, width, height};
+        const SDL_Rect moved{c.bounds.x + dx, c.bounds.y + dy, c.bounds.w, c.bounds.h};
+        if (c.clipped || (!c.clip_safe && (!contains(screen, c.bounds) || !contains(screen, moved))))
+            return mix(c.hash, 0x5eedull);
+        // Turned pictures go through float sums that a shift may round differently.
+        if (c.kind == Kind::COPY && c.angle != 0) return mix(c.hash, 0x5eedull);
+    }
+    const float fx = float(dx), fy = float(dy);
+    // SDL cuts positions to whole pixels towards zero: a point moved exactly (no float
+    // rounding) and not across zero lands exactly as far.
+    bool exact = true;
+    auto same = [](float v, float moved, double want) {
+        return double(moved) == want && (whole(v) || (v >= 0) == (moved >= 0));
+    };
+    auto at = [&](float x, float y) {
+        const float mx = x + fx, my = y + fy;
+        exact = exact && same(x, mx, double(x) + dx) && same(y, my, double(y) + dy);
+        return (bits(mx) << 32) | bits(my);
+    };
+    const std::uint64_t h = moved_shape(c, at);
+    return exact ? h : mix(c.hash, 0x5eedull);
+}
+
+template <class At>
+std::uint64_t DrawList::moved_shape(const Command& c, At& at) const {
+    std::uint64_t h = c.shape;
+    switch (c.kind) {
+        case Kind::COPY:
+            return mix(h, at(c.dst.x, c.dst.y));
+        case Kind::GEOMETRY:
+            for (int i = c.first; i < c.first + c.count; ++i)
+                h = mix(h, at(verts_[std::size_t(i)].position.x, verts_[std::size_t(i)].position.y));
+            return h;
+        case Kind::FILL_RECTS:
+            for (int i = c.first; i < c.first + c.count; ++i) h = mix(h, at(rects_[std::size_t(i)].x, rects_[std::size_t(i)].y));
+            return h;
+        case Kind::FILL_BOX:
+            for (int i = c.first; i < c.first + c.count; ++i) {
+                const RoundBox& b = boxes_[std::size_t(i)];
+                h = mix(mix(h, at(b.x0, b.y0)), at(b.x1, b.y1));
+            }
+            return h;
+        case Kind::LINE: {
+            const SDL_FRect& p = rects_[std::size_t(c.first)];
+            return mix(mix(h, at(p.x, p.y)), at(p.w, p.h));
+        }
+    }
+    return h;
 }
 
 void DrawList::copy(const Texture& tex, std::uint32_t rgba, SDL_BlendMode blend, const SDL_Rect* src,
@@ -219,8 +289,8 @@ void DrawList::copy(const Texture& tex, std::uint32_t rgba, SDL_BlendMode blend,
     if (!place(c, x0, y0, x1, y1)) return;
     std::uint64_t h = mix(tex.id(), c.has_src);
     if (src) h = mix_rect(h, *src);
-    h = mix(mix(h, (bits(dst.x) << 32) | bits(dst.y)), (bits(dst.w) << 32) | bits(dst.h));
-    c.hash = mix(h, bits(angle));
+    h = mix(h, (bits(dst.w) << 32) | bits(dst.h));
+    c.shape = mix(h, bits(angle));
     finish(c);
 }
 
@@ -246,9 +316,13 @@ void DrawList::geometry(const Texture* tex, SDL_BlendMode blend, const SDL_Verte
     }
     if (!place(c, x0, y0, x1, y1)) return;
     std::uint64_t h = mix(tex ? tex->id() : 0, std::uint64_t(count) << 32 | std::uint32_t(c.index_count));
-    h = mix_bytes(h, verts, sizeof(SDL_Vertex) * std::size_t(count));
+    for (int i = 0; i < count; ++i) {
+        std::uint32_t rgba;
+        std::memcpy(&rgba, &verts[i].color, 4);
+        h = mix(mix(h, rgba), (bits(verts[i].tex_coord.x) << 32) | bits(verts[i].tex_coord.y));
+    }
     if (indices) h = mix_bytes(h, indices, sizeof(int) * std::size_t(index_count));
-    c.hash = h;
+    c.shape = h;
     finish(c);
 }
 
@@ -269,7 +343,9 @@ void DrawList::fill_rects(std::uint32_t rgba, const SDL_FRect* rects, int count)
     }
     c.clip_safe = whole_pixels;
     if (!place(c, x0, y0, x1, y1)) return;
-    c.hash = mix_bytes(std::uint64_t(count), rects, sizeof(SDL_FRect) * std::size_t(count));
+    std::uint64_t h = std::uint64_t(count);
+    for (int i = 0; i < count; ++i) h = mix(h, (bits(rects[i].w) << 32) | bits(rects[i].h));
+    c.shape = h;
     finish(c);
 }
 
@@ -283,7 +359,10 @@ void DrawList::fill_box(std::uint32_t rgba, const RoundBox& outer, const RoundBo
     // Whole-pixel rows, within the outer box's rounded edges.
     c.clip_safe = true;
     if (!place(c, outer.x0, outer.y0, outer.x1, outer.y1)) return;
-    c.hash = mix_bytes(std::uint64_t(c.count) + 11, &boxes_[std::size_t(c.first)], sizeof(RoundBox) * std::size_t(c.count));
+    std::uint64_t h = std::uint64_t(c.count) + 11;
+    for (int i = c.first; i < c.first + c.count; ++i)
+        h = mix(h, (bits(boxes_[std::size_t(i)].rx) << 32) | bits(boxes_[std::size_t(i)].ry));
+    c.shape = h;
     finish(c);
 }
 
@@ -294,7 +373,7 @@ void DrawList::line(std::uint32_t rgba, float x0, float y0, float x1, float y1) 
     c.count = 1;
     rects_.push_back({x0, y0, x1, y1});
     if (!place(c, std::min(x0, x1), std::min(y0, y1), std::max(x0, x1), std::max(y0, y1))) return;
-    c.hash = mix(mix(7, (bits(x0) << 32) | bits(y0)), (bits(x1) << 32) | bits(y1));
+    c.shape = 7;
     finish(c);
 }
 
@@ -358,12 +437,29 @@ void DrawList::draw(SDL_Renderer* r, const Command& c) const {
     }
 }
 
-std::vector<SDL_Rect> DrawList::damage(const DrawList& previous, int width, int height) const {
+std::vector<SDL_Rect> DrawList::damage(const DrawList& previous, int width, int height, int dx, int dy) const {
     const SDL_Rect screen{0, 0, width, height};
     std::vector<SDL_Rect> rects;
     auto add = [&](const SDL_Rect& b) {
         SDL_Rect r;
         if (intersect(b, screen, &r)) rects.push_back(r);
+    };
+    // The old calls as the moved window holds them: further by the shift, and the strips the
+    // shift uncovered are drawn whole.
+    const bool shifted = dx != 0 || dy != 0;
+    std::vector<std::uint64_t> moved_hash;
+    if (shifted) {
+        moved_hash.reserve(previous.commands_.size());
+        for (const Command& c : previous.commands_) moved_hash.push_back(previous.placed(c, dx, dy, width, height));
+        if (dx > 0) add({0, 0, dx, height});
+        if (dx < 0) add({width + dx, 0, -dx, height});
+        if (dy > 0) add({0, 0, width, dy});
+        if (dy < 0) add({0, height + dy, width, -dy});
+    }
+    auto old_hash = [&](std::size_t k) { return shifted ? moved_hash[k] : previous.commands_[k].hash; };
+    auto old_bounds = [&](std::size_t k) {
+        const SDL_Rect& b = previous.commands_[k].bounds;
+        return SDL_Rect{b.x + dx, b.y + dy, b.w, b.h};
     };
     // Keep the calls both lists share in the same order (a common subsequence); every other call
     // changed. The shared start and end are taken as they are, the middle matched greedily: each
@@ -371,8 +467,8 @@ std::vector<SDL_Rect> DrawList::damage(const DrawList& previous, int width, int 
     const std::vector<Command>& old = previous.commands_;
     const std::size_t n = commands_.size(), m = old.size();
     std::size_t head = 0, tail = 0;
-    while (head < n && head < m && commands_[head].hash == old[head].hash) ++head;
-    while (tail < n - head && tail < m - head && commands_[n - 1 - tail].hash == old[m - 1 - tail].hash) ++tail;
+    while (head < n && head < m && commands_[head].hash == old_hash(head)) ++head;
+    while (tail < n - head && tail < m - head && commands_[n - 1 - tail].hash == old_hash(m - 1 - tail)) ++tail;
     std::vector<char> kept(n, 0);
     std::fill(kept.begin(), kept.begin() + std::ptrdiff_t(head), 1);
     std::fill(kept.end() - std::ptrdiff_t(tail), kept.end(), 1);
@@ -381,12 +477,12 @@ std::vector<SDL_Rect> DrawList::damage(const DrawList& previous, int width, int 
         // As many calls as before (things moved or changed, none came or went): the calls that
         // are the same at the same place are kept.
         for (int i = lo; i < hi; ++i) {
-            if (commands_[std::size_t(i)].hash == old[std::size_t(i)].hash) {
+            if (commands_[std::size_t(i)].hash == old_hash(std::size_t(i))) {
                 kept[std::size_t(i)] = 1;
                 continue;
             }
             add(commands_[std::size_t(i)].bounds);
-            add(old[std::size_t(i)].bounds);
+            add(old_bounds(std::size_t(i)));
         }
     } else if (head + tail < m || head + tail < n) {
         std::unordered_map<std::uint64_t, std::vector<int>> at;
@@ -395,15 +491,15 @@ std::vector<SDL_Rect> DrawList::damage(const DrawList& previous, int width, int 
         std::unordered_map<std::uint64_t, std::size_t> cursor;
         int next = lo;
         for (std::size_t k = head; k < m - tail; ++k) {
-            const Command& was = old[k];
+            const std::uint64_t was = old_hash(k);
             int match = -1;
-            if (auto it = at.find(was.hash); it != at.end()) {
-                std::size_t& c = cursor[was.hash];
+            if (auto it = at.find(was); it != at.end()) {
+                std::size_t& c = cursor[was];
                 while (c < it->second.size() && it->second[c] < next) ++c;
                 if (c < it->second.size()) match = it->second[c];
             }
             if (match < 0) {
-                add(was.bounds);
+                add(old_bounds(k));
                 continue;
             }
             for (int j = next; j < match; ++j) add(commands_[std::size_t(j)].bounds);
@@ -414,13 +510,13 @@ std::vector<SDL_Rect> DrawList::damage(const DrawList& previous, int width, int 
     }
     if (rects.empty()) return rects;
     merge_rects(rects);
-    // A kept call that is not drawn the same when cut is drawn whole: the rectangles it
-    // crosses grow to hold it.
+    // A call that is not drawn the same when cut is drawn whole: the rectangles it crosses
+    // grow to hold it (rectangles may overlap, so a changed call's own does not do).
     for (bool grown = true; grown;) {
         grown = false;
         for (std::size_t i = 0; i < commands_.size(); ++i) {
             const Command& c = commands_[i];
-            if (c.clip_safe || !kept[i] || c.bounds.w <= 0) continue;
+            if (c.clip_safe || c.bounds.w <= 0) continue;
             for (SDL_Rect& r : rects) {
                 if (!overlaps(r, c.bounds) || contains(r, c.bounds)) continue;
                 r = unite(r, c.bounds);
@@ -467,11 +563,17 @@ DrawList::Outcome DrawList::replay(SDL_Renderer* r, const DrawList* previous, st
         SDL_RenderSetClipRect(r, nullptr);
         return out;
     }
+    return draw_rects(r, rects, clear);
+}
+
+DrawList::Outcome DrawList::draw_rects(SDL_Renderer* r, const std::vector<SDL_Rect>& rects, std::uint32_t clear) const {
+    Outcome out;
     out.rects = int(rects.size());
     for (const SDL_Rect& d : rects) {
         out.pixels += area(d);
         SDL_RenderSetClipRect(r, &d);
-        clear_draw();
+        SDL_SetRenderDrawColor(r, Uint8(clear), Uint8(clear >> 8), Uint8(clear >> 16), Uint8(clear >> 24));
+        SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
         SDL_RenderFillRect(r, &d);
         for (const Command& c : commands_) {
             if (c.bounds.w <= 0 || !overlaps(c.bounds, d)) continue;
@@ -482,6 +584,31 @@ DrawList::Outcome DrawList::replay(SDL_Renderer* r, const DrawList* previous, st
         }
     }
     SDL_RenderSetClipRect(r, nullptr);
+    return out;
+}
+
+void DrawList::move_pixels(SDL_Surface* s, int dx, int dy) {
+    const int w = s->w, h = s->h;
+    if (std::abs(dx) >= w || std::abs(dy) >= h) return;
+    const std::size_t row_bytes = std::size_t(w - std::abs(dx)) * 4;
+    auto row = [&](int y) { return static_cast<unsigned char*>(s->pixels) + std::size_t(y) * std::size_t(s->pitch); };
+    const int src_x = std::max(-dx, 0), dst_x = std::max(dx, 0);
+    auto one = [&](int y) { std::memmove(row(y) + dst_x * 4, row(y - dy) + src_x * 4, row_bytes); };
+    if (dy > 0)
+        for (int y = h - 1; y >= dy; --y) one(y);
+    else
+        for (int y = 0; y < h + dy; ++y) one(y);
+}
+
+DrawList::Outcome DrawList::replay_moved(SDL_Renderer* r, const DrawList& previous, std::uint32_t clear, int width,
+                                         int height, int dx, int dy, const std::function<bool()>& move) {
+    const std::vector<SDL_Rect> rects = damage(previous, width, height, dx, dy);
+    long long changed = 0;
+    for (const SDL_Rect& d : rects) changed += area(d);
+    if (double(changed) > FULL_REDRAW_SHARE * double(width) * double(height) || !move || !move())
+        return replay(r, nullptr, clear, width, height);
+    Outcome out = draw_rects(r, rects, clear);
+    out.moved = true;
     return out;
 }
 

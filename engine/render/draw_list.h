@@ -9,6 +9,7 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -49,15 +50,26 @@ public:
         bool full = false;         // the whole window was drawn again
         int rects = 0;             // changed rectangles drawn (when not full)
         long long pixels = 0;      // pixels drawn again
+        bool moved = false;        // the window's pixels were moved first (a pan)
     };
     // Draws this frame on `r` (whose window holds `previous`, or anything when previous is
     // null): everything when `previous` is null, else only where the two lists differ. Each
     // drawn region starts from `clear` (rgba). Leaves the clip off.
     Outcome replay(SDL_Renderer* r, const DrawList* previous, std::uint32_t clear, int width, int height);
+    // As replay, on a window whose pixels `move` first shifts by (dx, dy) whole pixels (the
+    // camera panned; move_pixels does it on the window's surface): calls drawn that much
+    // further than in `previous` are not drawn again, only the strips the shift uncovered and
+    // the calls that did not move with it. When `move` fails, or little would be saved, the
+    // frame is drawn whole.
+    Outcome replay_moved(SDL_Renderer* r, const DrawList& previous, std::uint32_t clear, int width, int height, int dx,
+                         int dy, const std::function<bool()>& move);
+    // Moves a 32-bit surface's pixels by (dx, dy); what it uncovers keeps its old pixels.
+    static void move_pixels(SDL_Surface* s, int dx, int dy);
 
     // The changed rectangles between `previous` and this list (merged, grown to whole calls
-    // where a call does not draw the same pixels when cut), within width x height.
-    std::vector<SDL_Rect> damage(const DrawList& previous, int width, int height) const;
+    // where a call does not draw the same pixels when cut), within width x height; with a
+    // shift, between `previous` moved by (dx, dy) and this list.
+    std::vector<SDL_Rect> damage(const DrawList& previous, int width, int height, int dx = 0, int dy = 0) const;
 
 private:
     enum class Kind : std::uint8_t { COPY, GEOMETRY, FILL_RECTS, LINE, FILL_BOX };
@@ -76,14 +88,22 @@ private:
         double angle = 0;
         int first = 0, count = 0;            // vertices, rects, line points or boxes (outer, hole)
         int first_index = 0, index_count = 0;
-        std::uint64_t hash = 0;
+        std::uint64_t shape = 0;  // all but where it is drawn
+        std::uint64_t hash = 0;   // placed(0, 0)
     };
 
     Command& push(Kind kind);
     // Sets the call's pixel bounds; false (and the call taken back) when it shows nowhere.
     bool place(Command& c, float x0, float y0, float x1, float y1);
     void finish(Command& c);
+    // The call's hash as if drawn (dx, dy) pixels further; calls a shift may not move
+    // exactly (clipped ones, and those not drawn the same when cut that reach the window's
+    // edge) never match when shifted.
+    std::uint64_t placed(const Command& c, int dx, int dy, int width, int height) const;
+    template <class At>
+    std::uint64_t moved_shape(const Command& c, At& at) const;
     void draw(SDL_Renderer* r, const Command& c) const;
+    Outcome draw_rects(SDL_Renderer* r, const std::vector<SDL_Rect>& rects, std::uint32_t clear) const;
 
     std::vector<Command> commands_;
     std::vector<SDL_Vertex> verts_;

@@ -527,7 +527,7 @@ void Painter::begin_kept_frame() {
     impl_->list = &impl_->kept;
 }
 
-DrawList::Outcome Painter::end_kept_frame(Color clear, bool redraw_all) {
+DrawList::Outcome Painter::end_kept_frame(Color clear, bool redraw_all, int dx, int dy) {
     Impl& m = *impl_;
     if (m.list != &m.kept) return {};
     m.list = nullptr;
@@ -535,7 +535,20 @@ DrawList::Outcome Painter::end_kept_frame(Color clear, bool redraw_all) {
     if (!renderer_.sdl() || SDL_GetRendererOutputSize(renderer_.sdl(), &w, &h) != 0) return {};
     const std::uint32_t c = pack8(clamp01(clear));
     const bool all = redraw_all || !m.last_kept_valid || c != m.last_clear || w != m.last_w || h != m.last_h;
-    DrawList::Outcome out = m.kept.replay(renderer_.sdl(), all ? nullptr : &m.last_kept, c, w, h);
+    DrawList::Outcome out;
+    if (!all && (dx != 0 || dy != 0)) {
+        auto move = [&] {
+            SDL_Surface* s = renderer_.begin_framebuffer_access();
+            if (!s) return false;
+            const bool fits = s->w == w && s->h == h && !SDL_MUSTLOCK(s);
+            if (fits) DrawList::move_pixels(s, dx, dy);
+            renderer_.end_framebuffer_access(s);
+            return fits;
+        };
+        out = m.kept.replay_moved(renderer_.sdl(), m.last_kept, c, w, h, dx, dy, move);
+    } else {
+        out = m.kept.replay(renderer_.sdl(), all ? nullptr : &m.last_kept, c, w, h);
+    }
     std::swap(m.kept, m.last_kept);
     m.kept.clear();
     m.last_kept_valid = true;

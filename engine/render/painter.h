@@ -83,8 +83,11 @@ public:
     // Kept frames, for renderers whose window keeps its pixels (software): the draws between
     // begin_kept_frame and end_kept_frame are kept, then drawn only where they differ from the
     // last kept frame (everything when `redraw_all`, or when the size or clear colour changed).
+    // When most of the frame is drawn (dx, dy) whole pixels further than in the last one (the
+    // camera panned), the window's pixels are moved first and only what did not move with them
+    // is drawn again.
     void begin_kept_frame();
-    DrawList::Outcome end_kept_frame(Color clear, bool redraw_all = false);
+    DrawList::Outcome end_kept_frame(Color clear, bool redraw_all = false, int dx = 0, int dy = 0);
     // The window was drawn some other way: the next kept frame draws everything.
     void drop_kept_frame();
     // Draws the last kept frame again, whole, from the same calls (tests compare it with what

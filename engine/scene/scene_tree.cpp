@@ -1,6 +1,7 @@
 #include "engine/scene/scene_tree.h"
 
 #include <algorithm>
+#include <cmath>
 #include <mutex>
 #include <optional>
 #include <typeinfo>
@@ -373,8 +374,15 @@ void SceneTree::iterate(double dt, Painter* painter) {
         if (partial_redraw_ && renderer.is_software() && !world_lit()) {
             renderer.begin_frame(clear, false);
             painter->begin_kept_frame();
+            const Transform2D world_before = drawn_world_;
             draw(*painter);
-            last_redraw_ = painter->end_kept_frame(clear, redraw_all_next_);
+            // A pan moves the world by whole pixels (see draw): the window's pixels move with it.
+            int dx = 0, dy = 0;
+            if (drawn_world_.x == world_before.x && drawn_world_.y == world_before.y) {
+                dx = int(drawn_world_.origin.x - world_before.origin.x);
+                dy = int(drawn_world_.origin.y - world_before.origin.y);
+            }
+            last_redraw_ = painter->end_kept_frame(clear, redraw_all_next_, dx, dy);
             redraw_all_next_ = false;
             last_frame_presented_ = last_redraw_.full || last_redraw_.rects > 0;
             if (before_present_) before_present_();
@@ -429,6 +437,11 @@ void SceneTree::draw(Painter& painter) {
         const CanvasLayer* canvas = world ? nullptr : static_cast<CanvasLayer*>(layer.node);
         if (world) {
             base = s.stretch * canvas_transform_;
+            // The software renderer puts every picture at whole pixels; with the world itself at
+            // whole pixels from the window a pan moves all of them alike, so kept frames can
+            // move the window's pixels rather than draw the world again.
+            if (painter.renderer().is_software()) base.origin = {std::round(base.origin.x), std::round(base.origin.y)};
+            if (&lists == &kept) drawn_world_ = base;
         } else {
             if (!canvas->is_visible()) continue;
             base = s.stretch * canvas->get_transform();

@@ -168,6 +168,7 @@ private:
     Vec2 base_size_{1280, 720};
     Vec2 window_size_{1280, 720};
     Transform2D canvas_transform_;
+    Transform2D drawn_world_;  // world to window pixels, as last drawn
     Color clear_color_ = Color::rgb8(150, 205, 235);
     Color world_tint_;
     std::vector<Light2D*> lights_;

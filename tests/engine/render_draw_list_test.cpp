@@ -4,6 +4,7 @@
 // a small change redraws a small part.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "engine/platform/rng.h"
@@ -92,12 +93,12 @@ protected:
         }
     }
 
-    // One kept frame; returns what it drew.
-    DrawList::Outcome kept_frame() {
+    // One kept frame, drawn (dx, dy) further than the last; returns what it drew.
+    DrawList::Outcome kept_frame(int dx = 0, int dy = 0) {
         renderer.begin_frame(CLEAR, false);
         painter->begin_kept_frame();
         draw_scene();
-        return painter->end_kept_frame(CLEAR);
+        return painter->end_kept_frame(CLEAR, false, dx, dy);
     }
     Image whole_frame() {
         painter->drop_kept_frame();
@@ -157,6 +158,41 @@ TEST_F(DrawListTest, PartialFramesEndWithTheWholeFramesPixels) {
         ASSERT_TRUE(kept_frame().full);
     }
     EXPECT_GT(partial, 20);
+}
+
+TEST_F(DrawListTest, PannedFramesMoveTheWindowAndEndWithTheWholeFramesPixels) {
+    // The scene pans by whole pixels under two shapes that stay put (a HUD), while one of its
+    // shapes also moves on its own, and now and then the pan is not the one announced. The
+    // world stands at whole and half pixels, as the island's objects do, less crowded than
+    // the other tests' (a crowded small window is drawn whole).
+    std::vector<Shape> world(shapes.begin(), shapes.begin() + 30);
+    for (Shape& s : world) s.at = {std::round(s.at.x * 2) / 2, std::round(s.at.y * 2) / 2};
+    const std::vector<Shape> overlay = {Shape{1, {8, 8}, 1, 0, Color(0.1f, 0.1f, 0.1f, 0.8f), 0},
+                                        Shape{5, {260, 170}, 1, 0, Color(1, 1, 1, 0.9f), 0}};
+    shapes = world;
+    shapes.insert(shapes.end(), overlay.begin(), overlay.end());
+    for (int i = 0; i < 60; ++i) kept_frame();
+    Rng rng(9);
+    Vec2 pan, wander;
+    int moved = 0;
+    for (int frame = 0; frame < 40; ++frame) {
+        const int dx = int(rng.randi_range(-7, 7)), dy = int(rng.randi_range(-5, 5));
+        pan += Vec2{float(dx), float(dy)};
+        wander += Vec2{float(rng.randf_range(-3, 3)), float(rng.randf_range(-3, 3))};
+        shapes = world;
+        for (Shape& s : shapes) s.at += pan;
+        shapes[7].at += wander;
+        shapes.insert(shapes.end(), overlay.begin(), overlay.end());
+        const bool wrong = frame % 9 == 8;
+        const DrawList::Outcome o = wrong ? kept_frame(dx + 1, dy) : kept_frame(dx, dy);
+        moved += o.moved;
+        // Against the same calls drawn whole (a whole frame of its own may find other copies
+        // made by then); the window then holds that whole frame for the next.
+        const Image kept = renderer.read_pixels();
+        ASSERT_TRUE(painter->redraw_last_kept_frame());
+        ASSERT_EQ(differing(kept, renderer.read_pixels()), 0) << "frame " << frame << " pan " << dx << "," << dy;
+    }
+    EXPECT_GT(moved, 20);
 }
 
 TEST_F(DrawListTest, UnchangedFramesDrawNothingAndSmallChangesLittle) {
