@@ -344,6 +344,107 @@ TEST_F(CloudSave, ACraftedOrDamagedDocumentIsRefusedWholeAndChangesNoFile) {
     EXPECT_FALSE(CloudSaveDocument::parse(std::string(100, '[') + std::string(100, ']')));
 }
 
+// An ocean with a duck in its first slot, as the service gives it back (every number a real):
+// its slots come into the island record as whole child indices. A slot naming no object
+// refuses the document whole, and the restore shows its notice with the folder untouched.
+TEST_F(CloudSave, AnOceanKeepsItsSlotsAndABadSlotRefusesTheWholeDocument) {
+    Sent sent = play_and_save();
+    Value doc = sent.document;
+    Value& placed = doc["island"]["interactables"];
+    Value duck = placed[0];
+    duck["resource"] = 85.0;  // the rubber duck, an ocean item
+    duck["global_position"] = Value::array({1200.0, 300.0});
+    duck["saved_position"] = Value::array({1200.0, 300.0});
+    placed.push_back(duck);
+    const int duck_idx = int(placed.size()) - 1;
+    Value ocean = placed[0];
+    ocean["resource"] = double(Island::OCEAN_ID);
+    ocean["global_position"] = Value::array({1200.0, 260.0});
+    ocean["saved_position"] = Value::array({1200.0, 260.0});
+    ocean["ocean_items"] = Value{{"0", double(duck_idx)}, {"1", -1.0}, {"2", -1.0}, {"3", -1.0}};
+    placed.push_back(ocean);
+    const std::size_t count = placed.size();
+
+    struct Bad {
+        const char* name;
+        Value slots;
+        const char* why;
+    };
+    const std::string where = "island.interactables[" + std::to_string(count - 1) + "].ocean_items";
+    const std::vector<Bad> bad = {
+        {"an index past the objects", Value{{"0", double(count)}}, "[0]: out of range"},
+        {"an index below -1", Value{{"1", -2}}, "[1]: out of range"},
+        {"half an index", Value{{"0", 0.5}}, "[0]: not a whole number"},
+        {"an index as text", Value{{"0", "2"}}, "[0]: not a number"},
+        {"a fifth slot", Value{{"4", -1}}, ": a slot other than 0 to 3"},
+        {"a slot key that is no number", Value{{"first", -1}}, ": a slot other than 0 to 3"},
+        {"a slot key with a sign", Value{{"+1", -1}}, ": a slot other than 0 to 3"},
+        {"the slots as a list", Value::array({-1, -1, -1, -1}), ": not an object"},
+        {"five slots", Value{{"0", -1}, {"1", -1}, {"2", -1}, {"3", -1}, {"00", -1}}, ": not the ocean's four slots"},
+    };
+
+    {  // The second computer: the crafted slots refused, then the good document imported.
+        saving_test::plant_settings(second.path());
+        LocalGame b(second.path(), snapshots());
+        ASSERT_TRUE(b.run_until([] { return SavedGamesList::current() != nullptr; }));
+        Globals& g = b.g();
+        const Folder before = folder_of(g.save_dir());
+        std::string why;
+        for (const Bad& c : bad) {
+            SCOPED_TRACE(c.name);
+            Value crafted = doc;
+            crafted["island"]["interactables"][count - 1]["ocean_items"] = c.slots;
+            why.clear();
+            EXPECT_FALSE(g.validate_save_dict(crafted, &why));
+            EXPECT_NE(why.find(where + c.why), std::string::npos) << why;
+            EXPECT_FALSE(g.import_save_dict(crafted, &why));
+        }
+        EXPECT_EQ(folder_of(g.save_dir()), before);
+        EXPECT_FALSE(leftovers(second.path()));
+
+        ASSERT_TRUE(g.import_save_dict(doc, &why)) << why;
+        IslandSave island;
+        eng::RecordError err;
+        ASSERT_TRUE(eng::read_record_file(island, g.island_save_path(), &err)) << err.message();
+        ASSERT_EQ(island.interactables.size(), count);
+        EXPECT_EQ(IslandSave::item_of(island.interactables.back()), g.OceanResource);
+        const Value& slots = island.interactables.back()["ocean_items"];
+        EXPECT_EQ(slots, (Value{{"0", duck_idx}, {"1", -1}, {"2", -1}, {"3", -1}}));
+        for (const auto& s : slots) EXPECT_TRUE(s.is_number_integer()) << s;
+        EXPECT_EQ(IslandSave::item_of(island.interactables[std::size_t(duck_idx)])->id, 85);
+    }
+
+    // The same document with a slot past the objects, picked from the list on a third computer.
+    test_support::TempDir third;
+    Value crafted = doc;
+    crafted["island"]["interactables"][count - 1]["ocean_items"]["0"] = double(count + 3);
+    {
+        eng::ManualClock c{1.77e9};
+        eng::LocalGamesService s(third.path() + "CloudSaves/", c);
+        s.save_snapshot("Pome-Lune-2026-04-30-09-00-00.png", CloudSaveDocument::to_text(crafted),
+                        "Pome Lune save from Thursday, Apr 30 2026, 09:00 from device x");
+        eng::clear_deferred();
+    }
+    saving_test::plant_settings(third.path());
+    LocalGame t(third.path(), third.path() + "CloudSaves/");
+    ASSERT_TRUE(t.run_until([] { return SavedGamesList::current() != nullptr; }));
+    Folder at_end;
+    const Folder third_before = folder_of(t.g().save_dir());
+    t.g().cloud_load_finished.connect([&]() { at_end = folder_of(t.g().save_dir()); });
+    SavedGamesList* list = SavedGamesList::current();
+    list->_on_restore_pressed(list->rows()[0].name);
+    ASSERT_TRUE(t.run_start());
+    EXPECT_EQ(at_end, third_before);
+    EXPECT_FALSE(leftovers(third.path()));
+    auto notice_shown = [] {
+        for (const auto& entry : UI::get()->captive_UI())
+            if (auto* n = dynamic_cast<LongNotification*>(entry.node.get()))
+                if (n->title && n->title->text() == eng::tr("ERROR_GPS_CORRUPT_CLOUD")) return true;
+        return false;
+    };
+    EXPECT_TRUE(t.run_until(notice_shown));
+}
+
 // A damaged snapshot picked in the list: the notice after the loading screen, and the start
 // goes on as a first start with the folder as it was.
 TEST_F(CloudSave, ADamagedSnapshotShowsTheNoticeAndTheStartGoesOn) {
