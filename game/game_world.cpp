@@ -4,9 +4,14 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "engine/core/log.h"
 #include "engine/i18n/translation.h"
 #include "engine/input/input_map.h"
+#include "engine/io/record.h"
+#include "game/buns/bun.h"
 #include "game/buns/friendship.h"
+#include "game/interactables/interactable.h"
+#include "game/interactables/interaction_point.h"
 #include "game/island/camera2d.h"
 #include "game/island/cursor.h"
 #include "game/island/island.h"
@@ -139,6 +144,29 @@ void GameWorld::register_actions(eng::ScriptActions& a) const {
                 *error = "friendship: no bun " + args[i];
                 return false;
             }
+        }
+        return true;
+    };
+    // How many buns sit on placed objects of an item id; no bun there fails the run.
+    a["seated"] = [isl](const std::vector<std::string>& args, std::string* error) {
+        auto id = args.size() == 1 ? eng::parse_int(args[0]) : std::nullopt;
+        if (!id) {
+            *error = "seated needs ITEM_ID";
+            return false;
+        }
+        if (!*isl) {
+            *error = "no island";
+            return false;
+        }
+        int n = 0;
+        for (Bun* b : (*isl)->get_buns_on_island()) {
+            Interaction_Point* ip = b->interaction_point.get();
+            if (ip && ip->get_bun() == b && ip->parent_interactable && ip->parent_interactable->id == *id) ++n;
+        }
+        eng::log_info("Script: buns seated on item " + args[0] + ": " + std::to_string(n));
+        if (n == 0) {
+            *error = "no bun sits on item " + args[0];
+            return false;
         }
         return true;
     };

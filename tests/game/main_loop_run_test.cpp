@@ -49,6 +49,11 @@ TEST(ScriptedRun, BuyPlaceBunsSitTipsCollectedAndKeptAfterARestart) {
     }
     const std::string user = dir.path() + "user/";
     EXPECT_NE(run.log.find("Removing Park Bench from Inventory"), std::string::npos) << run.log;
+    // The script's check on the live island after two hours: at least one bun sits on the bench
+    // (none there fails the run).
+    const std::string seated = "Script: buns seated on item " + std::to_string(test_support::FIXED_STOCK_FIRST_OFFER) + ": ";
+    EXPECT_NE(run.log.find(seated), std::string::npos) << run.log;
+    EXPECT_EQ(run.log.find(seated + "0\n"), std::string::npos) << run.log;
     nlohmann::json wallet = fields(user + "SaveData/Wallet.res");
     ASSERT_TRUE(wallet.is_object()) << run.log;
     EXPECT_TRUE(wallet["tip_jar"].empty()) << "every tip collected";
