@@ -63,10 +63,18 @@ void FloatingMenuButton::_draw_picture(eng::Painter& p) {
             p.circle(c + Vec2{-k * 0.25f, k * 0.75f}, 3.5f, ink);
             break;
         case CANCEL:
-        case DEMOLISH:
             p.line(c + Vec2{-k, -k}, c + Vec2{k, k}, ink, 7);
             p.line(c + Vec2{-k, k}, c + Vec2{k, -k}, ink, 7);
             break;
+        case DEMOLISH: {
+            // A little house split by a crack.
+            p.polygon({c + Vec2{-k * 1.2f, -k * 0.1f}, c + Vec2{0, -k * 1.15f}, c + Vec2{k * 1.2f, -k * 0.1f}}, ink);
+            p.rect(eng::Rect2(c.x - k * 0.85f, c.y - k * 0.2f, k * 1.7f, k * 1.15f), ink);
+            const Vec2 crack[] = {{k * 0.05f, -k * 1.05f}, {-k * 0.25f, -k * 0.45f}, {k * 0.2f, -k * 0.05f},
+                                  {-k * 0.15f, k * 0.45f}, {k * 0.1f, k * 0.95f}};
+            for (int i = 0; i + 1 < 5; ++i) p.line(c + crack[i], c + crack[i + 1], face, 4.5f);
+            break;
+        }
     }
 }
 

@@ -14,6 +14,7 @@
 #include "game/interactables/structure.h"
 #include "game/island/camera2d.h"
 #include "game/island/canvas_preview.h"
+#include "game/island/construction_menu.h"
 #include "game/island/island.h"
 #include "game/island/plant.h"
 #include "game/island/prop.h"
@@ -237,11 +238,30 @@ eng::Task IslandPlacement::cancel_drag() {
 
 void IslandPlacement::settle_drag_now() {
     CanvasPreview& preview = *island_.canvas_preview;
-    Prop* item = preview.preview();
-    if (!item) return;
-    eng::log_info("Island: " + item->prop_name + " was being dragged; it goes back before the save");
-    eng::Handle<Prop> held(item);
-    preview.remove_from_canvas_preview();
+    if (Prop* item = preview.preview()) {
+        eng::log_info("Island: " + item->prop_name + " was being dragged; it goes back before the save");
+        eng::Handle<Prop> held(item);
+        preview.remove_from_canvas_preview();
+        put_back_now(item);
+        if (UI* u = ui()) u->unhide_UI_no_animate();
+        end_drag_flags(held.get());
+        dragged_.reset();
+    }
+    // A structure dropped but not confirmed yet (its move menu or question open): only a
+    // confirmed spot is its own.
+    std::vector<Structure*> pending;
+    for (eng::Node* n : island_.interactables_node->children())
+        if (auto* s = dynamic_cast<Structure*>(n); s && s->move_in_progress && !s->is_queued_for_deletion())
+            pending.push_back(s);
+    for (Structure* s : pending) {
+        eng::log_info("Island: " + s->prop_name + " waited for its spot to be confirmed; it goes back before the save");
+        if (auto* menu = dynamic_cast<FloatingButtonMenu*>(s->prop_menu.get())) menu->request_disable();
+        remove_item_from_island(s, false);
+        put_back_now(s);
+    }
+}
+
+void IslandPlacement::put_back_now(Prop* item) {
     item->deselect_prop();
     auto* s = dynamic_cast<Structure*>(item);
     if (s) {
@@ -262,9 +282,6 @@ void IslandPlacement::settle_drag_now() {
             keep_on_island(item, last_drop_point_);
         }
     }
-    if (UI* u = ui()) u->unhide_UI_no_animate();
-    end_drag_flags(held.get());
-    dragged_.reset();
 }
 
 // --- putting back ------------------------------------------------------------------------------------
@@ -330,6 +347,11 @@ eng::Task IslandPlacement::restore_structure_saved_position(Structure* structure
     if (remove_from_island) {
         co_await structure->animate_disappear();
         if (!held) co_return;
+        if (!structure->move_in_progress) {
+            // A save put it back meanwhile.
+            structure->animate_appear();
+            co_return;
+        }
         remove_item_from_island(structure, false);
     }
     const bool had_place = structure->saved_position.is_finite();
@@ -459,13 +481,26 @@ void IslandPlacement::_on_free_spots_changed(int delta) {
 void IslandPlacement::_ready() {
     eng::Node::_ready();
     // The UI root makes the floating menus the island's objects ask for.
-    if (UI* u = ui(); u && !u->make_prop_menu) {
+    UI* u = ui();
+    if (u && !u->make_prop_menu) {
         u->make_prop_menu = [](eng::Node* node) -> eng::Control* {
             auto* p = dynamic_cast<Prop*>(node);
-            // Structures get their own menus with their construction.
-            if (!p || p->is_structure()) return nullptr;
-            auto* menu = new PropTapMenu();
+            if (!p) return nullptr;
+            FloatingButtonMenu* menu = nullptr;
+            if (p->is_structure())
+                menu = new ConstructionTapMenu();
+            else
+                menu = new PropTapMenu();
             menu->set_prop(p);
+            return menu;
+        };
+    }
+    if (u && !u->make_construction_move_menu) {
+        u->make_construction_move_menu = [](eng::Node* node) -> eng::Control* {
+            auto* s = dynamic_cast<Structure*>(node);
+            if (!s) return nullptr;
+            auto* menu = new ConstructionMoveMenu();
+            menu->set_prop(s);
             return menu;
         };
     }

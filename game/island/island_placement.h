@@ -45,7 +45,8 @@ public:
     // The object under the drag goes back now, as a refused drop does (Escape, a lost focus):
     // to its place, or into the inventory.
     eng::Task cancel_drag();
-    // The same without waiting for any animation: before a save, at quit.
+    // The same without waiting for any animation, before a save (at quit); a structure still
+    // waiting for its spot to be confirmed goes back too.
     void settle_drag_now();
     Prop* dragged() const;
 
@@ -86,6 +87,8 @@ private:
     // A put-back that found no place: into the inventory, or kept on the island when it has
     // no room (never freed while it holds the only copy).
     void to_inventory_or_keep(Prop* item, bool had_place);
+    // The put-back of an object off the island, without animations.
+    void put_back_now(Prop* item);
     // Keeps an object that can go nowhere else on the island, where it is or at `near`.
     void keep_on_island(Prop* item, eng::Vec2 near);
     void count_item(Prop* item, int sign);

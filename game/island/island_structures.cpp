@@ -31,7 +31,7 @@ void Island::on_structure_dropped(Structure* structure) {
         ui->_on_open_construction_move_menu(structure);
         return;
     }
-    // No floating menus in the game yet: the spot it was dropped on is the confirmed one.
+    // Without the UI's menus (an island on its own) the spot it was dropped on is the confirmed one.
     structure->_on_ConstructionMoveMenu_Confirm_pressed();
 }
 

@@ -2,6 +2,7 @@
 
 #include "engine/i18n/translation.h"
 #include "engine/ui/containers.h"
+#include "game/ui/item_texture.h"
 #include "game/ui/theme.h"
 
 using namespace eng;
@@ -59,7 +60,16 @@ void ConfirmationMenu::update_locale() {
 }
 
 void ConfirmationMenu::update_content() {
-    if (!init_icon_.empty()) {
+    if (init_icon_.item) {
+        // A record's drawn picture takes the icon's place.
+        if (!item_icon) {
+            item_icon = ItemTexture::add_centred(menu_content, PopupIcon::ITEM_SIZE);
+            menu_content->move_child(item_icon->parent(), icon->index());
+        }
+        item_icon->set_item(init_icon_.item);
+        item_icon->update_icon_size();
+        icon->hide();
+    } else if (!init_icon_.empty()) {
         if (init_icon_.texture)
             icon->set_texture(init_icon_.texture);
         else
@@ -79,11 +89,16 @@ void ConfirmationMenu::_ready() {
 }
 
 void ConfirmationMenu::_on_Yes_pressed() {
+    // One answer: a second press while it bounces out would do the work twice.
+    if (answered_) return;
+    answered_ = true;
     yes_callback.call();
     request_disable();
 }
 
 void ConfirmationMenu::_on_No_pressed() {
+    if (answered_) return;
+    answered_ = true;
     no_callback.call();
     request_disable();
 }

@@ -15,6 +15,8 @@ public:
     explicit ConfirmationMenu(std::string name = "ConfirmationMenu");
 
     eng::TextureRect* icon = nullptr;
+    // The picture of a record given as the icon (made when one is).
+    class ItemTexture* item_icon = nullptr;
     eng::Label* label = nullptr;
     eng::Label* sub_label = nullptr;
     eng::Control* buttons = nullptr;
@@ -49,4 +51,5 @@ protected:
     PopupIcon init_icon_;
     std::optional<std::string> init_text_;
     std::optional<std::string> init_subtext_;
+    bool answered_ = false;
 };
