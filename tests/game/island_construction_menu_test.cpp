@@ -141,8 +141,10 @@ TEST(ConstructionMenu, ADroppedStructureWaitsForItsConfirmAndCountsItsSeatsOnlyO
 }
 
 TEST(ConstructionMenu, AMoveIsAskedOnceAndNoOrCancelPutItBackInItsOldOrientation) {
-    enum How { CANCEL, ANSWER_NO, TAP_OUTSIDE, ANSWER_YES };
-    for (How how : {CANCEL, ANSWER_NO, TAP_OUTSIDE, ANSWER_YES}) {
+    // Every way out but a yes puts it back: the menu's own Cancel, a no, a tap elsewhere, a key,
+    // the end of construction mode, another screen, a lost focus.
+    enum How { CANCEL, ANSWER_NO, TAP_OUTSIDE, KEY, MODE_OFF, OTHER_SCREEN, FOCUS_OUT, ANSWER_YES };
+    for (How how : {CANCEL, ANSWER_NO, TAP_OUTSIDE, KEY, MODE_OFF, OTHER_SCREEN, FOCUS_OUT, ANSWER_YES}) {
         MenuGame t;
         Island& island = t.island();
         Structure* s = t.built({-300, 300});
@@ -172,6 +174,18 @@ TEST(ConstructionMenu, AMoveIsAskedOnceAndNoOrCancelPutItBackInItsOldOrientation
         } else if (how == TAP_OUTSIDE) {
             t.press({-900, -600});
             t.release({-900, -600});
+        } else if (how == KEY) {
+            eng::InputEvent e;
+            e.type = eng::InputType::KEY;
+            e.keycode = 'q';
+            e.pressed = true;
+            t.tree().dispatch_input(e);
+        } else if (how == MODE_OFF) {
+            t.g().set_construction_mode(false);
+        } else if (how == OTHER_SCREEN) {
+            UI::get()->open_notification("hello");
+        } else if (how == FOCUS_OUT) {
+            t.tree().notify_all(eng::NOTIFICATION_WM_FOCUS_OUT);
         } else {
             menu->_on_Confirm_placement_pressed();
             menu->_on_Confirm_placement_pressed();
