@@ -756,6 +756,9 @@ TEST_F(CloudFlow, TheFocusBackFromTheListWaitsThreeSecondsForAPick) {
 TEST_F(CloudFlow, TheTimerSavesOnlyOutsideTheTutorialSignedInWithCloudSaveOn) {
     ScriptedGame game(dir.path());
     start_signed_in(game);
+    // A sign-in's answer saves only on an island that is ready; start-up may end before it is.
+    Island& island = *game.world().island;
+    ASSERT_TRUE(game.run_until([&island] { return island.is_load_stage_finished(Island::INITIALIZED); }));
     Globals& g = game.g();
     auto& saves = game.games.saves;
     // The start's frames are many game minutes here: the timer may have saved already.
