@@ -683,6 +683,13 @@ void Painter::texture_quads(const Texture& tex, const TexturedQuad* quads, std::
             verts.push_back(SDL_Vertex{{p.x, p.y}, col, {uv[k][0], uv[k][1]}});
         }
         idx.insert(idx.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+        // A kept frame holds each quad as a call of its own: one drifting cloud then redraws
+        // its own box, not the box around every particle.
+        if (impl_->list) {
+            impl_->out_geometry(sr, &tex, SDL_BLENDMODE_BLEND, verts.data(), 4, idx.data(), 6);
+            verts.clear();
+            idx.clear();
+        }
     }
     if (verts.empty()) return;
     // Geometry takes its colour from the vertices; keep the texture's own mod neutral.
