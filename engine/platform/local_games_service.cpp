@@ -18,6 +18,36 @@ constexpr const char* ACCOUNT_ID = "local";
 
 LocalGamesService::LocalGamesService(std::string dir, const Clock& clock) : dir_(std::move(dir)), clock_(clock) {}
 
+LocalGamesService::~LocalGamesService() {
+    {
+        std::lock_guard<std::mutex> lock(writes_mutex_);
+        stopping_ = true;
+        writes_wake_.notify_one();
+    }
+    if (writer_.joinable()) writer_.join();
+}
+
+void LocalGamesService::finish_writes() {
+    std::unique_lock<std::mutex> lock(writes_mutex_);
+    writes_idle_.wait(lock, [this]() { return writes_.empty() && !writing_; });
+}
+
+void LocalGamesService::run_writes() {
+    std::unique_lock<std::mutex> lock(writes_mutex_);
+    for (;;) {
+        writes_wake_.wait(lock, [this]() { return stopping_ || !writes_.empty(); });
+        if (writes_.empty()) return;  // stopping, and everything is written
+        auto write = std::move(writes_.front());
+        writes_.pop_front();
+        writing_ = true;
+        lock.unlock();
+        write();
+        lock.lock();
+        writing_ = false;
+        if (writes_.empty()) writes_idle_.notify_all();
+    }
+}
+
 void LocalGamesService::sign_in() {
     call_deferred(this, [this]() {
         signed_in_ = true;
@@ -126,24 +156,33 @@ bool LocalGamesService::delete_snapshot(const std::string& name) {
 void LocalGamesService::save_snapshot(const std::string& name, const std::string& data,
                                       const std::string& description) {
     bool ok = is_valid_name(name) && data.size() <= MAX_SNAPSHOT_BYTES;
-    if (!ok) log_error("Local games service: a snapshot named \"" + name + "\" cannot be kept here");
-    if (ok) {
+    if (!ok) {
+        log_error("Local games service: a snapshot named \"" + name + "\" cannot be kept here");
+        call_deferred(this, [this]() { game_saved_fail.emit(); });
+        return;
+    }
+    // Written on the writer thread: the document is held until then, nothing else is touched.
+    auto write = [this, name, data, description, modified = clock_.unix_time()]() {
         make_dirs(dir_);
-        nlohmann::json j = {{"name", name}, {"description", description}, {"modified", clock_.unix_time()},
-                            {"data", data}};
+        nlohmann::json j = {{"name", name}, {"description", description}, {"modified", modified}, {"data", data}};
         std::string err;
-        ok = write_file_atomic(path_of(name), j.dump(), &err);
-        if (ok)
+        bool written = write_file_atomic(path_of(name), j.dump(), &err);
+        if (written)
             prune();
         else
             log_error("Local games service: " + err);
-    }
-    call_deferred(this, [this, ok]() {
-        if (ok)
-            game_saved_success.emit();
-        else
-            game_saved_fail.emit();
-    });
+        call_deferred(this, [this, written]() {
+            if (written)
+                game_saved_success.emit();
+            else
+                game_saved_fail.emit();
+        });
+    };
+    std::lock_guard<std::mutex> lock(writes_mutex_);
+    writes_.push_back(std::move(write));
+    // Started on the first snapshot: most runs never save one.
+    if (!writer_.joinable()) writer_ = std::thread([this]() { run_writes(); });
+    writes_wake_.notify_one();
 }
 
 void LocalGamesService::prune() {

@@ -3,12 +3,19 @@
 // folder of the user folder, signs in at once (there is no account), and shows its list of
 // saved games through a screen the game supplies. Every answer comes at the end of the frame,
 // as a real service's would. Snapshot names are checked before they name a file, files are
-// written whole (temporary, sync, rename), and no more than MAX_SNAPSHOTS are kept.
+// written whole (temporary, sync, rename), and no more than MAX_SNAPSHOTS are kept. Snapshots
+// are written by a thread of the service's own, one after another in the order asked, so a
+// frame that saves one never waits for the disk; its answer comes at the end of the frame
+// after the write.
 
+#include <condition_variable>
 #include <cstddef>
+#include <deque>
 #include <functional>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/platform/clock.h"
@@ -23,6 +30,8 @@ public:
 
     // `dir` ends with '/'; it is made at the first save.
     LocalGamesService(std::string dir, const Clock& clock);
+    // Writes every snapshot asked for before it goes.
+    ~LocalGamesService() override;
 
     bool is_signed_in() const override { return signed_in_; }
     void sign_in() override;
@@ -50,6 +59,9 @@ public:
     // Removes one snapshot; false when it could not be removed.
     bool delete_snapshot(const std::string& name);
     bool list_open() const { return list_open_; }
+    // Blocks until every snapshot asked for is written (their answers still come at the end of
+    // a frame).
+    void finish_writes();
 
     // Every readable snapshot, newest first (equal times by name).
     std::vector<SnapshotInfo> snapshots() const;
@@ -66,11 +78,19 @@ private:
     std::optional<Stored> read(const std::string& name) const;
     std::string path_of(const std::string& name) const { return dir_ + name + FILE_SUFFIX; }
     void prune();
+    // The writer thread's loop.
+    void run_writes();
 
     std::string dir_;
     const Clock& clock_;
     bool signed_in_ = false;
     bool list_open_ = false;
+
+    std::mutex writes_mutex_;
+    std::condition_variable writes_wake_, writes_idle_;
+    std::deque<std::function<void()>> writes_;
+    bool writing_ = false, stopping_ = false;
+    std::thread writer_;
 };
 
 }  // namespace eng

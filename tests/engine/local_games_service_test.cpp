@@ -1,16 +1,20 @@
 // The desktop games service: snapshots kept as files of one folder, newest first, never more
 // than a handful, names that can never leave the folder, and the list's answers arriving at
-// the end of the frame like a real service's.
+// the end of the frame like a real service's. Snapshots are written off the caller's thread.
 #include <gtest/gtest.h>
 
+#include <condition_variable>
 #include <filesystem>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <unistd.h>
 
 #include "engine/core/deferred.h"
 #include "engine/core/log.h"
+#include "engine/io/file_layer.h"
 #include "engine/io/files.h"
 #include "engine/platform/clock.h"
 #include "engine/platform/local_games_service.h"
@@ -51,6 +55,8 @@ TEST_F(LocalGames, KeepsTheNewestFiveAndAnswersEachSaveAtTheEndOfTheFrame) {
                             "save " + std::to_string(i));
     }
     EXPECT_EQ(saved, 0);
+    games.finish_writes();
+    EXPECT_EQ(saved, 0);
     eng::flush_deferred();
     EXPECT_EQ(saved, 7);
     EXPECT_EQ(failed, 0);
@@ -59,6 +65,7 @@ TEST_F(LocalGames, KeepsTheNewestFiveAndAnswersEachSaveAtTheEndOfTheFrame) {
     // The same name again replaces its snapshot and counts once.
     clock.advance(120);
     games.save_snapshot("Pome-Lune-3.png", "{\"n\":33}", "again");
+    games.finish_writes();
     eng::flush_deferred();
     auto list = games.snapshots();
     ASSERT_EQ(list.size(), 5u);
@@ -92,6 +99,7 @@ TEST_F(LocalGames, TheListShowsTheNewestFirstAndAPickLoadsThatSnapshot) {
     clock.advance(60);
     games.save_snapshot("new.png", "new data", "new");
     // A file that is no snapshot is not listed.
+    games.finish_writes();
     eng::write_file_atomic(dir + "junk.snapshot", "not json");
     eng::flush_deferred();
     std::vector<eng::LocalGamesService::ListView> shown;
@@ -140,6 +148,7 @@ TEST_F(LocalGames, WithNothingToPickTheListClosesAtOnceAndHidingItDismissesTheSc
     EXPECT_EQ(dismissed, 0);
 
     games.save_snapshot("one.png", "data", "one");
+    games.finish_writes();
     eng::flush_deferred();
     games.show_saved_games("Title", false, true, 5);
     EXPECT_EQ(presented, 1);
@@ -154,6 +163,77 @@ TEST_F(LocalGames, WithNothingToPickTheListClosesAtOnceAndHidingItDismissesTheSc
     eng::flush_deferred();
     EXPECT_TRUE(games.is_signed_in());
     EXPECT_EQ(accounts.size(), 1u);
+}
+
+// Holds the writes of every thread but the one that made it until opened, and notes the
+// paths written on that one.
+class HeldLayer : public eng::FileLayer {
+public:
+    HeldLayer() : inner_(&eng::file_layer()), main_(std::this_thread::get_id()) { eng::set_file_layer(this); }
+    ~HeldLayer() override {
+        open();
+        eng::set_file_layer(inner_);
+    }
+    void open() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        held_ = false;
+        opened_.notify_all();
+    }
+    std::vector<std::string> on_main() const {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return on_main_;
+    }
+    bool write_file(const std::string& path, std::string_view data, bool sync, std::string* error) override {
+        wait(path);
+        return inner_->write_file(path, data, sync, error);
+    }
+    bool rename(const std::string& from, const std::string& to, std::string* error) override {
+        wait(to);
+        return inner_->rename(from, to, error);
+    }
+    bool remove(const std::string& path, std::string* error) override {
+        wait(path);
+        return inner_->remove(path, error);
+    }
+    bool make_dir(const std::string& path, std::string* error) override { return inner_->make_dir(path, error); }
+    bool sync_dir(const std::string& path, std::string* error) override { return inner_->sync_dir(path, error); }
+
+private:
+    void wait(const std::string& path) {
+        std::unique_lock<std::mutex> lock(mutex_);
+        if (std::this_thread::get_id() == main_) {
+            on_main_.push_back(path);
+            return;
+        }
+        opened_.wait(lock, [this] { return !held_; });
+    }
+    eng::FileLayer* inner_;
+    std::thread::id main_;
+    mutable std::mutex mutex_;
+    std::condition_variable opened_;
+    bool held_ = true;
+    std::vector<std::string> on_main_;
+};
+
+TEST_F(LocalGames, SnapshotsAreWrittenOffTheCallersThreadAndAllOfThemBeforeTheServiceGoes) {
+    HeldLayer layer;
+    int saved = 0;
+    {
+        eng::LocalGamesService games(dir, clock);
+        games.game_saved_success.connect([&saved]() { ++saved; });
+        for (const char* name : {"a.png", "b.png", "c.png"}) games.save_snapshot(name, "{}", name);
+        // The frame goes on while the disk is held.
+        eng::flush_deferred();
+        EXPECT_EQ(saved, 0);
+        EXPECT_FALSE(eng::file_exists(dir + "a.png.snapshot"));
+        layer.open();
+    }
+    EXPECT_TRUE(layer.on_main().empty());
+    for (const char* name : {"a.png", "b.png", "c.png"})
+        EXPECT_TRUE(eng::file_exists(dir + name + ".snapshot")) << name;
+    // The answers of a service that is gone are dropped.
+    eng::flush_deferred();
+    EXPECT_EQ(saved, 0);
 }
 
 }  // namespace
