@@ -16,6 +16,8 @@
 #include "game/island/cursor.h"
 #include "game/island/island.h"
 #include "game/sound/sound_bank.h"
+#include "game/state/globals.h"
+#include "game/state/inventory_resource.h"
 #include "game/state/loading_screen.h"
 #include "game/state/time.h"
 #include "game/state/tutorial.h"
@@ -145,6 +147,29 @@ void GameWorld::register_actions(eng::ScriptActions& a) const {
                 return false;
             }
         }
+        return true;
+    };
+    // The item-received popup for an owned item (by default the first of the items list: on a
+    // first start, the one just bought), before the game's own givers open it.
+    a["item_received"] = [](const std::vector<std::string>& args, std::string* error) {
+        Globals* g = Globals::get();
+        UI* ui = UI::get();
+        if (!g || !ui || !g->inventory) {
+            *error = "no inventory";
+            return false;
+        }
+        std::optional<int> id;
+        if (args.size() == 1) id = eng::parse_int(args[0]);
+        else if (args.empty() && !g->inventory->items.empty() && g->inventory->items[0]) id = g->inventory->items[0]->id;
+        if (args.size() > 1 || (args.size() == 1 && !id)) {
+            *error = "item_received takes [ITEM_ID]";
+            return false;
+        }
+        if (!id || !g->inventory->has_item(*id)) {
+            *error = (args.empty() ? std::string("the items list is empty") : "item " + args[0] + " is not in the inventory");
+            return false;
+        }
+        ui->animate_item_get(*id, ui->tree() ? ui->tree()->visible_size() * 0.5f : eng::Vec2{});
         return true;
     };
     // How many buns sit on placed objects of an item id; no bun there fails the run.

@@ -57,12 +57,13 @@ TEST(ShopScriptedRun, BuyOneSellOneAndTheRecordsShowBoth) {
 
     for (const char* shot : {"shop_buy.png", "shop_hover.png", "shop_item_info.png", "shop_press.png",
                              "shop_buy_plants.png", "shop_confirmation.png", "shop_bought.png",
-                             "shop_sell.png", "shop_sell_confirmation.png"}) {
+                             "shop_item_received.png", "shop_sell.png", "shop_sell_confirmation.png"}) {
         eng::Image img = eng::Image::load_png(dir.path() + shot);
         EXPECT_EQ(img.width(), 1280) << shot;
         EXPECT_EQ(img.height(), 720) << shot;
     }
-    for (const char* shot : {"shop_sell_portrait.png", "shop_buy_portrait.png", "shop_confirmation_portrait.png"}) {
+    for (const char* shot : {"shop_item_received_portrait.png", "shop_sell_portrait.png", "shop_buy_portrait.png",
+                             "shop_confirmation_portrait.png"}) {
         eng::Image img = eng::Image::load_png(dir.path() + shot);
         EXPECT_EQ(img.width(), 720) << shot;
         EXPECT_EQ(img.height(), 1280) << shot;
