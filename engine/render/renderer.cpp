@@ -186,14 +186,24 @@ void Renderer::present() {
 
 SDL_Texture* Renderer::upload(const Image& pixels) {
     if (!renderer_ || pixels.empty()) return nullptr;
-    SDL_Texture* t = SDL_CreateTexture(renderer_, texture_format_, SDL_TEXTUREACCESS_STATIC,
+    // The software renderer's textures are plain surfaces: converted straight into theirs, a
+    // picture needs no second buffer of its size (the island's ground is millions of pixels).
+    const bool in_place = software_ && texture_format_ != SDL_PIXELFORMAT_ABGR8888;
+    SDL_Texture* t = SDL_CreateTexture(renderer_, texture_format_,
+                                       in_place ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_STATIC,
                                        pixels.width(), pixels.height());
     if (!t) {
         log_error(std::string("Cannot create a texture: ") + SDL_GetError());
         return nullptr;
     }
     const int pitch = pixels.width() * 4;
-    if (texture_format_ == SDL_PIXELFORMAT_ABGR8888) {
+    void* dst = nullptr;
+    int dst_pitch = 0;
+    if (in_place && SDL_LockTexture(t, nullptr, &dst, &dst_pitch) == 0) {
+        SDL_ConvertPixels(pixels.width(), pixels.height(), SDL_PIXELFORMAT_ABGR8888, pixels.data(), pitch,
+                          texture_format_, dst, dst_pitch);
+        SDL_UnlockTexture(t);
+    } else if (texture_format_ == SDL_PIXELFORMAT_ABGR8888) {
         SDL_UpdateTexture(t, nullptr, pixels.data(), pitch);
     } else {
         std::vector<std::uint32_t> converted(std::size_t(pixels.width()) * pixels.height());

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <thread>
 #include <vector>
 
 namespace eng {
@@ -47,9 +48,29 @@ Taps make_taps(int src_len, int dst_len) {
     return t;
 }
 
+// Runs rows(first, end) over [0, n) in bands on a few threads when the picture is large (the
+// island's ground is scaled to millions of pixels); every row is worked out the same way
+// whichever thread does it, so the result does not depend on how it was split.
+template <class Rows>
+void in_bands(int n, std::size_t pixels, int max_bands, Rows rows) {
+    constexpr std::size_t BAND_PIXELS = 1 << 18;
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    const int bands = int(std::min<std::size_t>(
+        {std::size_t(std::max(1, max_bands)), cores, std::max<std::size_t>(1, pixels / BAND_PIXELS)}));
+    if (bands <= 1 || n < bands) {
+        rows(0, n);
+        return;
+    }
+    std::vector<std::thread> helpers;
+    helpers.reserve(std::size_t(bands - 1));
+    for (int b = 1; b < bands; ++b) helpers.emplace_back(rows, n * b / bands, n * (b + 1) / bands);
+    rows(0, n / bands);
+    for (std::thread& t : helpers) t.join();
+}
+
 }  // namespace
 
-Image resample(const Image& src, int w, int h) {
+Image resample(const Image& src, int w, int h, int max_bands) {
     if (src.empty() || w <= 0 || h <= 0) return Image(std::max(w, 0), std::max(h, 0));
     if (w == src.width() && h == src.height()) return src;
     const int sw = src.width(), sh = src.height();
@@ -68,38 +89,42 @@ Image resample(const Image& src, int w, int h) {
 
     const Taps tx = make_taps(sw, w), ty = make_taps(sh, h);
     std::unique_ptr<float[]> mid(new float[std::size_t(w) * sh * 4]);
-    for (int y = 0; y < sh; ++y) {
-        const float* row = &pre[std::size_t(y) * sw * 4];
-        float* out = &mid[std::size_t(y) * w * 4];
-        for (int x = 0; x < w; ++x) {
-            const float* wt = &tx.weights[std::size_t(x) * tx.max_count];
-            float acc[4] = {0, 0, 0, 0};
-            for (int k = 0; k < tx.count[x]; ++k) {
-                const float* p = row + std::size_t(tx.first[x] + k) * 4;
-                for (int c = 0; c < 4; ++c) acc[c] += p[c] * wt[k];
+    in_bands(sh, std::size_t(w) * sh, max_bands, [&](int first, int end) {
+        for (int y = first; y < end; ++y) {
+            const float* row = &pre[std::size_t(y) * sw * 4];
+            float* out = &mid[std::size_t(y) * w * 4];
+            for (int x = 0; x < w; ++x) {
+                const float* wt = &tx.weights[std::size_t(x) * tx.max_count];
+                float acc[4] = {0, 0, 0, 0};
+                for (int k = 0; k < tx.count[x]; ++k) {
+                    const float* p = row + std::size_t(tx.first[x] + k) * 4;
+                    for (int c = 0; c < 4; ++c) acc[c] += p[c] * wt[k];
+                }
+                for (int c = 0; c < 4; ++c) out[x * 4 + c] = acc[c];
             }
-            for (int c = 0; c < 4; ++c) out[x * 4 + c] = acc[c];
         }
-    }
+    });
 
     Image result(w, h);
-    for (int y = 0; y < h; ++y) {
-        const float* wt = &ty.weights[std::size_t(y) * ty.max_count];
-        for (int x = 0; x < w; ++x) {
-            float acc[4] = {0, 0, 0, 0};
-            for (int k = 0; k < ty.count[y]; ++k) {
-                const float* p = &mid[(std::size_t(ty.first[y] + k) * w + x) * 4];
-                for (int c = 0; c < 4; ++c) acc[c] += p[c] * wt[k];
+    in_bands(h, std::size_t(w) * h, max_bands, [&](int first, int end) {
+        for (int y = first; y < end; ++y) {
+            const float* wt = &ty.weights[std::size_t(y) * ty.max_count];
+            for (int x = 0; x < w; ++x) {
+                float acc[4] = {0, 0, 0, 0};
+                for (int k = 0; k < ty.count[y]; ++k) {
+                    const float* p = &mid[(std::size_t(ty.first[y] + k) * w + x) * 4];
+                    for (int c = 0; c < 4; ++c) acc[c] += p[c] * wt[k];
+                }
+                std::uint32_t px = 0;
+                const float a = std::clamp(acc[3], 0.0f, 1.0f);
+                if (a > 0.5f / 255.0f) {
+                    auto c8 = [&](float v) { return std::uint32_t(std::clamp(v / a + 0.5f, 0.0f, 255.0f)); };
+                    px = c8(acc[0]) | (c8(acc[1]) << 8) | (c8(acc[2]) << 16) | (std::uint32_t(a * 255.0f + 0.5f) << 24);
+                }
+                result.data()[std::size_t(y) * w + x] = px;
             }
-            std::uint32_t px = 0;
-            const float a = std::clamp(acc[3], 0.0f, 1.0f);
-            if (a > 0.5f / 255.0f) {
-                auto c8 = [&](float v) { return std::uint32_t(std::clamp(v / a + 0.5f, 0.0f, 255.0f)); };
-                px = c8(acc[0]) | (c8(acc[1]) << 8) | (c8(acc[2]) << 16) | (std::uint32_t(a * 255.0f + 0.5f) << 24);
-            }
-            result.data()[std::size_t(y) * w + x] = px;
         }
-    }
+    });
     return result;
 }
 

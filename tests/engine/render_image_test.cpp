@@ -1,5 +1,6 @@
 #include <filesystem>
 
+#include "engine/render/resample.h"
 #include "render_fixture.h"
 
 namespace eng::test {
@@ -74,6 +75,44 @@ TEST_F(RenderTest, TexturesKeepTheirPixelsAndSurviveTheRenderer) {
     fonts.shutdown();
     renderer.shutdown();
     tex.reset();
+}
+
+TEST_F(RenderTest, AnOpaquePictureBlitsBackItsOwnPixels) {
+    // Converted into the texture's own pixels on the software renderer: nothing lost on the way.
+    Image img(W, H);
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) img.set_pixel(x, y, Color::rgb8(x % 256, (y * 7) % 256, (x * y) % 256));
+    TexturePtr tex = renderer.create_texture(img, false);
+    ASSERT_TRUE(tex);
+    renderer.begin_frame(Color::black());
+    painter->texture(*tex, {0, 0});
+    EXPECT_TRUE(renderer.read_pixels() == img);
+}
+
+// A picture with every alpha, colours that wrap, and a transparent corner.
+Image busy(int w, int h) {
+    Image img(w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            img.set_pixel(x, y, Color::rgb8((x * 37 + y) % 256, (y * 11) % 256, (x ^ y) % 256, (x * 5 + y * 3) % 256));
+    for (int y = 0; y < h / 4; ++y)
+        for (int x = 0; x < w / 4; ++x) img.set_pixel(x, y, Color(0, 0, 0, 0));
+    return img;
+}
+
+TEST(ResampleTest, ALargePictureComesOutTheSameInOneBandOrInSeveral) {
+    struct Case {
+        const char* what;
+        int sw, sh, w, h;
+    };
+    const Case cases[] = {{"grown", 700, 500, 1700, 1300}, {"shrunk", 2300, 1900, 900, 700}, {"wide", 3000, 200, 2000, 900}};
+    for (const Case& c : cases) {
+        const Image src = busy(c.sw, c.sh);
+        const Image one = resample(src, c.w, c.h, 1);
+        ASSERT_EQ(one.width(), c.w) << c.what;
+        ASSERT_EQ(one.height(), c.h) << c.what;
+        for (int bands : {2, 3, 4}) EXPECT_TRUE(resample(src, c.w, c.h, bands) == one) << c.what << " in " << bands;
+    }
 }
 
 }  // namespace
