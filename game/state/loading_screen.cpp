@@ -1,5 +1,6 @@
 #include "game/state/loading_screen.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/deferred.h"
@@ -23,6 +24,27 @@ LoadingScreen* g_loading_screen = nullptr;
 constexpr const char* CARROT = "\xF0\x9F\xA5\x95";  // 🥕
 constexpr const char* BUN = "\xF0\x9F\x90\x87";     // 🐇
 
+// A vertical gradient from `from` at y0 to `to` at y1, one rect per run of rows of the same colour.
+void gradient_rows(Painter& p, float y0, float y1, float width, Color from, Color to) {
+    const float h = y1 - y0;
+    if (h <= 0) return;
+    auto at = [&](float y) {
+        const float t = std::clamp((y + 0.5f - y0) / h, 0.0f, 1.0f);
+        return Color::rgb8(Color::to8(from.r + (to.r - from.r) * t), Color::to8(from.g + (to.g - from.g) * t),
+                           Color::to8(from.b + (to.b - from.b) * t));
+    };
+    float start = y0;
+    Color run = at(y0);
+    for (float y = y0 + 1; y < y1; ++y) {
+        const Color c = at(y);
+        if (c == run) continue;
+        p.rect(Rect2(0, start, width, y - start), run);
+        start = y;
+        run = c;
+    }
+    p.rect(Rect2(0, start, width, y1 - start), run);
+}
+
 // A soft morning sky with a few clouds and the sea at the bottom.
 class SkyBackground : public Control {
 public:
@@ -30,11 +52,20 @@ public:
     void _draw(Painter& p) override {
         Vec2 s = size();
         Color top = Color::rgb8(140, 200, 240), mid = Color::rgb8(255, 222, 210), sea = Color::rgb8(120, 196, 220);
+        const Color deep = Color::rgb8(90, 170, 205);
         float horizon = s.y * 0.72f;
-        p.triangles({{0, 0}, {s.x, 0}, {0, horizon}, {s.x, 0}, {s.x, horizon}, {0, horizon}},
-                    {top, top, mid, top, mid, mid});
-        p.triangles({{0, horizon}, {s.x, horizon}, {0, s.y}, {s.x, horizon}, {s.x, s.y}, {0, s.y}},
-                    {sea, sea, Color::rgb8(90, 170, 205), sea, Color::rgb8(90, 170, 205), Color::rgb8(90, 170, 205)});
+        if (p.modulate().a < 1.0f) {
+            // Fading out, both gradients go as rows of one colour: the software renderer blends a
+            // large translucent triangle through a scratch surface, several times slower.
+            const float edge = std::round(horizon);
+            gradient_rows(p, 0, edge, s.x, top, mid);
+            gradient_rows(p, edge, s.y, s.x, sea, deep);
+        } else {
+            p.triangles({{0, 0}, {s.x, 0}, {0, horizon}, {s.x, 0}, {s.x, horizon}, {0, horizon}},
+                        {top, top, mid, top, mid, mid});
+            p.triangles({{0, horizon}, {s.x, horizon}, {0, s.y}, {s.x, horizon}, {s.x, s.y}, {0, s.y}},
+                        {sea, sea, deep, sea, deep, deep});
+        }
         double t = tree() ? tree()->elapsed() : 0;
         auto cloud = [&](float x, float y, float k) {
             Color c(1, 1, 1, 0.85f);
