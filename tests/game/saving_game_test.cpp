@@ -85,6 +85,9 @@ TEST_F(GameSaving, AnEarlySaveGameWaitsForTheLoadersThenWritesInItsOrder) {
     EXPECT_GE(block, before_loaded) << "save_game wrote before the loaders had finished";
     EXPECT_TRUE(eng::file_exists(save_dir() + "save_timestamp"));
     EXPECT_TRUE(eng::file_exists(save_dir() + "Island.res"));
+    // The island's own saves after the block are the saver's: one may be half way through its
+    // temporary now, so let them all land before looking for leftovers.
+    g.finish_pending_saves();
     EXPECT_TRUE(temporaries_under(save_dir()).empty()) << temporaries_under(save_dir()).front();
 }
 
@@ -184,6 +187,7 @@ TEST_F(GameSaving, APlayersWholeStateSurvivesAQuitAndANewStart) {
         before = PlayerState::of(g);
         eng::Task t = g.save_game();
         ASSERT_TRUE(game.run_task(t));
+        g.finish_pending_saves();
         EXPECT_TRUE(temporaries_under(save_dir()).empty());
     }
     SavingGame game(dir.path());
