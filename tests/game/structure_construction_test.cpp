@@ -167,7 +167,9 @@ TEST(Construction, TheClockSetBackDuringABuildRunsItsFullTimeFromThen) {
     s->_on_ConstructionMoveMenu_Confirm_pressed();
     t.seconds(1.0);
     // Back by a day: the build must not wait a day, nor end at once.
-    t.game->clock().set_unix_time(t.game->clock().unix_time() - 86400);
+    // A quarter past a whole second, as above: how far into its second the clock stood after
+    // the load's frames is the machine's, and the end is read to the second.
+    t.game->clock().set_unix_time(std::floor(t.game->clock().unix_time()) - 86400 + 0.25);
     const std::int64_t back = t.now();
     t.game->frame();
     EXPECT_EQ(s->creation_time, double(back));
