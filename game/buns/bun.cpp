@@ -37,15 +37,6 @@ float bun_size() {
     return t ? t->bun_size : 64.0f;
 }
 
-// The ids of the buns whose sighting completes the special-bun safari.
-bool unlock_once(Globals& g, const std::string& key) {
-    if (!g.achievements || g.has_achievement(key)) return false;
-    auto it = constants::achievement_ids().find(key);
-    if (it == constants::achievement_ids().end()) return false;
-    g.achievements->unlock_achievement(it->second);
-    return true;
-}
-
 }  // namespace
 
 Bun::Bun(std::string name) : Area2DInput(std::move(name)) {
@@ -222,8 +213,8 @@ bool Bun::mark_seen() {
     resource_->seen = true;
     is_new = true;
     if (Globals* g = Globals::get()) {
-        if (g->has_seen_all_buns()) unlock_once(*g, "bun_enthusiast");
-        if (g->has_seen_all_special_buns()) unlock_once(*g, "bun_safari");
+        if (g->has_seen_all_buns()) g->unlock_achievement_once("bun_enthusiast");
+        if (g->has_seen_all_special_buns()) g->unlock_achievement_once("bun_safari");
     }
     // At the end of the next frame: the welcome caption under the bun (the UI waits for an
     // empty modal stack), and whoever listens.

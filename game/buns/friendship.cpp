@@ -9,18 +9,6 @@
 
 namespace friendship {
 
-namespace {
-
-bool unlock(Globals& g, const char* key) {
-    if (!g.achievements || g.has_achievement(key)) return false;
-    auto it = constants::achievement_ids().find(key);
-    if (it == constants::achievement_ids().end()) return false;
-    g.achievements->unlock_achievement(it->second);
-    return true;
-}
-
-}  // namespace
-
 int friends_count(const Globals& g) {
     int n = 0;
     for (const auto& bun : g.get_bun_resource_list())
@@ -30,7 +18,7 @@ int friends_count(const Globals& g) {
 
 bool check_friend_achievements(Globals& g) {
     if (g.has_achievement("friendly_hooman") || friends_count(g) < FRIENDS_FOR_HAT_SELLER) return false;
-    if (!unlock(g, "friendly_hooman")) return false;
+    if (!g.unlock_achievement_once("friendly_hooman")) return false;
     if (Island* island = g.island()) island->unlock_mako();
     return true;
 }

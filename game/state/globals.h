@@ -92,6 +92,8 @@ public:
     void load_catalogue();
     // Whether an achievement is earned (by its key); false until the achievements record exists.
     bool has_achievement(const std::string& key) const;
+    // Earns an achievement by its key unless it is earned already; true when it was earned now.
+    bool unlock_achievement_once(const std::string& key);
 
     // Record types live in game/catalog/ (item_resource.h, bun_resource.h, bun_art.h, ...).
     using ItemPtr = std::shared_ptr<class Item_Resource>;

@@ -11,6 +11,7 @@
 #include "game/catalog/item_resource.h"
 #include "game/catalog/item_save.h"
 #include "game/island/island.h"
+#include "game/state/achievements_resource.h"
 #include "game/state/globals.h"
 
 namespace {
@@ -52,6 +53,14 @@ bool Globals::has_achievement(const std::string& key) const {
     if (!achievements_has || !is_load_stage_finished(ACHIEVEMENTS)) return false;
     auto it = constants::achievement_ids().find(key);
     return it != constants::achievement_ids().end() && achievements_has(it->second);
+}
+
+bool Globals::unlock_achievement_once(const std::string& key) {
+    if (!achievements || has_achievement(key)) return false;
+    auto it = constants::achievement_ids().find(key);
+    if (it == constants::achievement_ids().end()) return false;
+    achievements->unlock_achievement(it->second);
+    return true;
 }
 
 // --- item lookups ---------------------------------------------------------------------------------
