@@ -11,6 +11,7 @@
 #include "engine/render/image.h"
 #include "support/game_harness.h"
 #include "support/game_process.h"
+#include "support/image_diff.h"
 
 namespace {
 
@@ -47,13 +48,7 @@ TEST(ConstructionMenusScriptedRun, ACottageMovedAndBuiltAgainAnotherTakenDownThe
     // The building site stood where the cottage was built again, then the cottage.
     eng::Image site = eng::Image::load_png(dir.path() + "cmenu_site.png");
     eng::Image built = eng::Image::load_png(dir.path() + "cmenu_built.png");
-    int differ = 0;
-    for (int y = 0; y < site.height(); y += 4)
-        for (int x = 0; x < site.width(); x += 4) {
-            eng::Color a = site.get_pixel(x, y), b = built.get_pixel(x, y);
-            differ += std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) > 0.1f;
-        }
-    EXPECT_GT(differ, 300);
+    EXPECT_GT(test_support::sampled_pixels_differing(site, built), 300);
 
     const nlohmann::json island = fields_of(saves + "Island.res");
     int cottages = 0, shops = 0;

@@ -11,6 +11,7 @@
 #include "game/state/inventory_resource.h"
 #include "island_fixture.h"
 #include "support/game_process.h"
+#include "support/image_diff.h"
 
 TEST(ConstructionScriptedRun, ACottageFromTheInventoryIsBuiltWithTheBuilderAndTheCountdown) {
     test_support::TempDir dir;
@@ -25,13 +26,7 @@ TEST(ConstructionScriptedRun, ACottageFromTheInventoryIsBuiltWithTheBuilderAndTh
     ASSERT_EQ(built.width(), 1280);
     EXPECT_EQ(eng::Image::load_png(dir.path() + "construction_buns.png").width(), 1280);
     // The site and the building differ where they stand.
-    int differ = 0;
-    for (int y = 0; y < site.height(); y += 4)
-        for (int x = 0; x < site.width(); x += 4) {
-            eng::Color a = site.get_pixel(x, y), b = built.get_pixel(x, y);
-            differ += std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) > 0.1f;
-        }
-    EXPECT_GT(differ, 300);
+    EXPECT_GT(test_support::sampled_pixels_differing(site, built), 300);
     // The next start finds the cottage built and no longer in the inventory.
     test_support::GameHarness game(user);
     ASSERT_TRUE(game.run_start());
