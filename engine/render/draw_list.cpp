@@ -216,13 +216,23 @@ std::uint64_t DrawList::placed(const Command& c, int dx, int dy, int width, int 
         const SDL_Rect moved{c.bounds.x + dx, c.bounds.y + dy, c.bounds.w, c.bounds.h};
         if (c.clipped || (!c.clip_safe && (!contains(screen, c.bounds) || !contains(screen, moved))))
             return mix(c.hash, 0x5eedull);
-        // Turned pictures go through float sums that a shift may round differently.
-        if (c.kind == Kind::COPY && c.angle != 0) return mix(c.hash, 0x5eedull);
+    }
+    bool exact = true;
+    if (by_pixel(c)) {
+        // SDL's software renderer cuts these positions to whole pixels (towards zero) before
+        // anything else: calls at the same pixels draw the same, however their floats rounded.
+        auto at = [&](float x, float y) {
+            if (!std::isfinite(x) || !std::isfinite(y) || std::fabs(x) > 1e9f || std::fabs(y) > 1e9f) exact = false;
+            if (!exact) return std::uint64_t(0);
+            const auto px = std::int64_t(std::trunc(x)) + dx, py = std::int64_t(std::trunc(y)) + dy;
+            return (std::uint64_t(std::uint32_t(px)) << 32) | std::uint32_t(py);
+        };
+        const std::uint64_t h = moved_shape(c, at);
+        return exact ? h : mix(c.hash, 0x5eedull);
     }
     const float fx = float(dx), fy = float(dy);
     // SDL cuts positions to whole pixels towards zero: a point moved exactly (no float
     // rounding) and not across zero lands exactly as far.
-    bool exact = true;
     auto same = [](float v, float moved, double want) {
         return double(moved) == want && (whole(v) || (v >= 0) == (moved >= 0));
     };
@@ -233,6 +243,17 @@ std::uint64_t DrawList::placed(const Command& c, int dx, int dy, int width, int 
     };
     const std::uint64_t h = moved_shape(c, at);
     return exact ? h : mix(c.hash, 0x5eedull);
+}
+
+bool DrawList::by_pixel(const Command& c) {
+    switch (c.kind) {
+        case Kind::COPY:  // turned or mirrored too: SDL turns about the centre of the cut rect
+        case Kind::GEOMETRY:
+        case Kind::FILL_RECTS:
+            return true;
+        default:
+            return false;
+    }
 }
 
 template <class At>
@@ -322,6 +343,31 @@ void DrawList::geometry(const Texture* tex, SDL_BlendMode blend, const SDL_Verte
         h = mix(mix(h, rgba), (bits(verts[i].tex_coord.x) << 32) | bits(verts[i].tex_coord.y));
     }
     if (indices) h = mix_bytes(h, indices, sizeof(int) * std::size_t(index_count));
+    // SDL draws two triangles that make an upright rectangle as one rect, from their floats:
+    // its size cut to whole pixels, found by comparing corners. For each pair of neighbours
+    // the shape keeps both, so a shifted pair that SDL would draw otherwise never matches.
+    const int tris = (indices ? index_count : count) / 3;
+    auto vert = [&](int t, int k) -> SDL_FPoint {
+        const int i = 3 * t + k;
+        const int v = indices ? indices[i] : i;
+        return v >= 0 && v < count ? verts[v].position : SDL_FPoint{0, 0};
+    };
+    for (int t = 0; t + 1 < tris; ++t) {
+        SDL_FPoint p[6];
+        for (int k = 0; k < 6; ++k) p[k] = vert(t + k / 3, k % 3);
+        float lx = p[0].x, hx = lx, ly = p[0].y, hy = ly;
+        std::uint64_t equal = 0;
+        int bit = 0;
+        for (int a = 0; a < 6; ++a) {
+            lx = std::min(lx, p[a].x), hx = std::max(hx, p[a].x), ly = std::min(ly, p[a].y), hy = std::max(hy, p[a].y);
+            for (int b = a + 1; b < 6; ++b, bit += 2)
+                equal |= (std::uint64_t(p[a].x == p[b].x) | std::uint64_t(p[a].y == p[b].y) << 1) << bit;
+        }
+        const float w = hx - lx, ht = hy - ly;
+        const bool sane = std::isfinite(w) && std::isfinite(ht) && w < 1e9f && ht < 1e9f;
+        h = mix(mix(h, equal), sane ? (std::uint64_t(std::uint32_t(std::int64_t(w))) << 32) | std::uint32_t(std::int64_t(ht))
+                                    : 0x5eedull + std::uint64_t(t));
+    }
     c.shape = h;
     finish(c);
 }
@@ -473,18 +519,10 @@ std::vector<SDL_Rect> DrawList::damage(const DrawList& previous, int width, int 
     std::fill(kept.begin(), kept.begin() + std::ptrdiff_t(head), 1);
     std::fill(kept.end() - std::ptrdiff_t(tail), kept.end(), 1);
     const int lo = int(head), hi = int(n - tail);  // the new middle
-    if (n == m) {
-        // As many calls as before (things moved or changed, none came or went): the calls that
-        // are the same at the same place are kept.
-        for (int i = lo; i < hi; ++i) {
-            if (commands_[std::size_t(i)].hash == old_hash(std::size_t(i))) {
-                kept[std::size_t(i)] = 1;
-                continue;
-            }
-            add(commands_[std::size_t(i)].bounds);
-            add(old_bounds(std::size_t(i)));
-        }
-    } else if (head + tail < m || head + tail < n) {
+    // Calls that came or went shift the others' places in the list (a pan brings some in on
+    // one side as it takes others out on the other, often as many), so the middle is matched by
+    // hash, not by place.
+    if (head + tail < m || head + tail < n) {
         std::unordered_map<std::uint64_t, std::vector<int>> at;
         at.reserve(std::size_t(hi - lo) * 2);
         for (int i = lo; i < hi; ++i) at[commands_[std::size_t(i)].hash].push_back(i);

@@ -100,6 +100,8 @@ private:
     // exactly (clipped ones, and those not drawn the same when cut that reach the window's
     // edge) never match when shifted.
     std::uint64_t placed(const Command& c, int dx, int dy, int width, int height) const;
+    // Placed by the whole pixels SDL cuts its position to, not by its floats.
+    static bool by_pixel(const Command& c);
     template <class At>
     std::uint64_t moved_shape(const Command& c, At& at) const;
     void draw(SDL_Renderer* r, const Command& c) const;

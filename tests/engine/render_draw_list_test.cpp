@@ -67,7 +67,12 @@ protected:
             const Texture& tex = *textures[size_t(s.texture)];
             switch (s.kind) {
                 case 0:
-                    painter->texture(tex, {0, 0}, s.color.a > 0.6f ? Color::white() : s.color);
+                    if (s.scale < 0) {
+                        painter->set_transform(Transform2D::make(s.at, s.turn, {1, 1}));
+                        painter->texture_rect(tex, Rect2(0, 0, float(tex.width()), float(tex.height())), nullptr, true);
+                    } else {
+                        painter->texture(tex, {0, 0}, s.color.a > 0.6f ? Color::white() : s.color);
+                    }
                     break;
                 case 1:
                     painter->rect(Rect2(0, 0, 30, 18), s.color);
@@ -193,6 +198,77 @@ TEST_F(DrawListTest, PannedFramesMoveTheWindowAndEndWithTheWholeFramesPixels) {
         ASSERT_EQ(differing(kept, renderer.read_pixels()), 0) << "frame " << frame << " pan " << dx << "," << dy;
     }
     EXPECT_GT(moved, 20);
+}
+
+TEST_F(DrawListTest, PansRedrawOnlyTheUncoveredStripHoweverTheFloatsRound) {
+    // Pictures (plain at fractions of a pixel, scaled, turned, mirrored) and triangles inside
+    // the window, across the float steps at 64 and 128 pixels where a whole-pixel shift rounds
+    // their positions otherwise: each pan, up to 9 pixels along one axis, draws its strip only.
+    Rng rng(21);
+    shapes.clear();
+    for (int i = 0; i < 24; ++i) {
+        Shape s;
+        s.kind = i % 4 == 3 ? 3 : i % 5 == 4 ? 6 : 0;
+        s.at = {float(rng.randf_range(85, 195)), float(rng.randf_range(45, 115))};
+        s.scale = i % 3 == 1 ? 1.5f : 1.0f;
+        s.turn = i % 4 == 2 ? 0.6f : 0.0f;
+        s.color = Color(0.8f, 0.6f, 0.4f, 0.9f);
+        s.texture = i % 3;
+        shapes.push_back(s);
+    }
+    for (Shape& s : shapes)
+        if (s.kind == 6) s.kind = 0, s.scale = -1;  // mirrored: drawn below with a flip
+    const std::vector<Shape> world = shapes;
+    auto place = [&](Vec2 pan) {
+        shapes = world;
+        for (Shape& s : shapes) s.at += pan;
+    };
+    for (int i = 0; i < 60; ++i) kept_frame();
+    Vec2 pan;
+    for (int frame = 0; frame < 40; ++frame) {
+        int d = int(rng.randi_range(1, 9)) * (rng.randi_range(0, 1) ? 1 : -1);
+        const bool across = frame % 2 == 0;
+        // Back towards the start when the next step would take the shapes near an edge.
+        if (std::fabs((across ? pan.x : pan.y) + float(d)) > (across ? 40.0f : 20.0f)) d = -d;
+        const int dx = across ? d : 0, dy = across ? 0 : d;
+        pan += Vec2{float(dx), float(dy)};
+        place(pan);
+        const DrawList::Outcome o = kept_frame(dx, dy);
+        ASSERT_TRUE(o.moved) << "frame " << frame;
+        EXPECT_EQ(o.pixels, across ? std::abs(dx) * SH : std::abs(dy) * SW) << "frame " << frame << " pan " << dx << "," << dy;
+        const Image kept = renderer.read_pixels();
+        ASSERT_TRUE(painter->redraw_last_kept_frame());
+        ASSERT_EQ(differing(kept, renderer.read_pixels()), 0) << "frame " << frame;
+    }
+}
+
+TEST_F(DrawListTest, APanThatTakesOneCallOutAndBringsOneInRedrawsLittle) {
+    // A row of pictures wider than the window, one every 20 pixels, panned 20 pixels a frame:
+    // one leaves on one side as one comes in on the other, so the list keeps its length while
+    // every call's place in it moves by one.
+    std::vector<Shape> row;
+    for (int i = 0; i < 40; ++i) row.push_back(Shape{i % 2 ? 0 : 1, {-300.0f + 20.0f * float(i), 60.0f + float(i % 4) * 25.0f}, 1, 0, Color(0.3f, 0.7f, 0.2f, 1), i % 3});
+    auto visible = [&](float pan) {
+        shapes.clear();
+        for (Shape s : row) {
+            s.at.x += pan;
+            if (s.at.x > -40 && s.at.x < SW + 10) shapes.push_back(s);
+        }
+        return shapes.size();
+    };
+    visible(0);
+    for (int i = 0; i < 60; ++i) kept_frame();
+    for (int frame = 1; frame <= 10; ++frame) {
+        const std::size_t before = shapes.size();
+        ASSERT_EQ(visible(20.0f * float(frame)), before);
+        const DrawList::Outcome o = kept_frame(20, 0);
+        ASSERT_TRUE(o.moved) << "frame " << frame;
+        // The strip, and the calls cut by the window's edges.
+        EXPECT_LT(o.pixels, SW * SH / 5) << "frame " << frame;
+        const Image kept = renderer.read_pixels();
+        ASSERT_TRUE(painter->redraw_last_kept_frame());
+        ASSERT_EQ(differing(kept, renderer.read_pixels()), 0) << "frame " << frame;
+    }
 }
 
 TEST_F(DrawListTest, UnchangedFramesDrawNothingAndSmallChangesLittle) {
