@@ -178,6 +178,17 @@ std::vector<std::uint8_t> Image::encode_png() const {
     return out;
 }
 
+bool Image::opaque() const {
+    if (empty()) return false;
+    for (std::uint32_t p : pixels_)
+        if ((p >> 24) != 0xffu) return false;
+    return true;
+}
+
+void Image::make_opaque() {
+    for (std::uint32_t& p : pixels_) p |= 0xff000000u;
+}
+
 Image Image::greyscale(float alpha) const {
     Image out = *this;
     for (int y = 0; y < height_; ++y) {

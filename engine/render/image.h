@@ -25,6 +25,10 @@ public:
     Color get_pixel(int x, int y) const;
     void set_pixel(int x, int y, Color c);
 
+    // No pixel lets anything show through (every alpha is 255).
+    bool opaque() const;
+    void make_opaque();
+
     // A grey copy (by luminance) with every alpha multiplied by `alpha`.
     Image greyscale(float alpha = 1.0f) const;
 

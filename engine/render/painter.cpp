@@ -352,7 +352,7 @@ struct Painter::Impl {
                    bool add) {
         SDL_Renderer* r = renderer.sdl();
         const bool software = renderer.is_software();
-        const SDL_BlendMode mode = add ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
+        SDL_BlendMode mode = add ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
         SDL_Rect s = to_sdl_rect(src);
 
         if (t.is_axis_aligned()) {
@@ -361,11 +361,15 @@ struct Painter::Impl {
             if (software) {
                 const SDL_FRect d = software_blit_rect(p0, p1);
                 if (d.w <= 0 || d.h <= 0) return;
+                // An opaque picture at full alpha covers what is under it: no blend needed.
+                const bool solid = !add && tex.opaque() && ch(rgba, 3) == 0xff;
+                if (solid) mode = SDL_BLENDMODE_NONE;
+                const SDL_BlendMode copy_mode = solid ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
                 CopySpec spec{rgba, bright, fh, fv, false, s, int(d.w), int(d.h)};
                 if (int(d.w) != s.w || int(d.h) != s.h) {
                     spec.scaled = true;
                     if (const Texture* c = copy(renderer, tex, spec)) {
-                        out_copy(r, *c, WHITE8, SDL_BLENDMODE_BLEND, nullptr, d);
+                        out_copy(r, *c, WHITE8, copy_mode, nullptr, d);
                         return;
                     }
                     spec.scaled = false;
@@ -374,7 +378,7 @@ struct Painter::Impl {
                     if (const Texture* c = copy(renderer, tex, spec)) {
                         if (fh) s.x = tex.width() - s.x - s.w;
                         if (fv) s.y = tex.height() - s.y - s.h;
-                        out_copy(r, *c, WHITE8, SDL_BLENDMODE_BLEND, &s, d);
+                        out_copy(r, *c, WHITE8, copy_mode, &s, d);
                         return;
                     }
                 }
@@ -660,10 +664,26 @@ void Painter::texture_quads(const Texture& tex, const TexturedQuad* quads, std::
     verts.clear();
     idx.clear();
     const Transform2D& t = transform_;
+    // Kept software frames draw an unturned quad as a copy: a steady cloud becomes a plain
+    // blit of a cached scaled picture at whole pixels, redrawn only when it moves a pixel.
+    const bool as_copies = impl_->list && renderer_.is_software() && t.is_axis_aligned();
+    const Rect2 whole_src(0, 0, float(tex.width()), float(tex.height()));
     for (std::size_t i = 0; i < count; ++i) {
         const TexturedQuad& q = quads[i];
         std::uint32_t rgba = pack8(clamp01(modulate_ * q.color));
         if (ch(rgba, 3) == 0) continue;
+        if (as_copies && q.rotation == 0) {
+            // Fades step in 32 levels, so a fading cloud is drawn again a few times a second, not
+            // every frame, and each level's copy is made once. (SDL's alpha mod would share one
+            // copy but takes its slow blitter, several times the cost of a plain blend.)
+            const std::uint32_t a = ch(rgba, 3), stepped = a >= 252 ? 255u : ((a + 4) & ~7u);
+            if (stepped == 0) continue;
+            rgba = (rgba & 0x00ffffffu) | (stepped << 24);
+            const Vec2 half{std::fabs(q.half_size.x), std::fabs(q.half_size.y)};
+            impl_->draw_quad(renderer_, t, tex, Rect2(q.center - half, half * 2.0f), whole_src, q.half_size.x < 0,
+                             q.half_size.y < 0, rgba, 0, false);
+            continue;
+        }
         const SDL_Color col = sdl_color(rgba);
         // A negative half size mirrors the picture: the corners stay in place and the
         // texture coordinates turn, so an unturned quad is still a plain rect for SDL.

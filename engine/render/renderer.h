@@ -33,6 +33,10 @@ public:
     const Image& image() const { return image_; }
     // False once its renderer is gone (SDL freed the texture with it).
     bool alive() const { return texture_ && renderer_alive_ && *renderer_alive_; }
+    // Said by its maker when every pixel is opaque: the software renderer then copies it
+    // without blending, several times faster for a large picture such as the ground.
+    bool opaque() const { return opaque_; }
+    void set_opaque(bool on) { opaque_ = on; }
     // Sets SDL's colour / alpha mod and blend mode for the next draw, unless already set.
     void apply_state(std::uint32_t rgba, SDL_BlendMode mode) const;
 
@@ -50,6 +54,7 @@ private:
     // Last modulate / blend sent to SDL for this texture, so unchanged state is not resent.
     mutable std::uint32_t applied_mod_ = 0xffffffffu;
     mutable SDL_BlendMode applied_blend_ = SDL_BLENDMODE_BLEND;
+    bool opaque_ = false;
 };
 using TexturePtr = std::shared_ptr<Texture>;
 

@@ -148,9 +148,11 @@ void IslandGround::add_tufts(const std::vector<eng::Cell>& cells, std::uint32_t 
 void IslandGround::_process(double dt) { time_ += dt; }
 
 void IslandGround::bake(eng::Painter& p) const {
-    // The sea, darker towards the horizon.
+    // The sea, darker towards the horizon, over a fill that leaves no pixel of the picture
+    // transparent (the triangles' far edges are not theirs), so it is drawn without blending.
     {
         Vec2 a = area_.position, b = area_.end();
+        p.rect(area_, SEA_DEEP);
         p.triangles({a, {b.x, a.y}, b, a, b, {a.x, b.y}}, {SEA_DEEP, SEA_DEEP, SEA, SEA_DEEP, SEA, SEA});
     }
     // Each layer for every piece of land before the next, so where pieces meet the grass of
@@ -209,8 +211,12 @@ void IslandGround::start_bake(eng::Painter& p) {
         cp.set_transform(eng::Transform2D::make({-area.position.x * scale, -area.position.y * scale}, 0, {scale, scale}));
         bake(cp);
         bake_picture_ = canvas.finish();
+        // The first fill covers every pixel, so all are opaque; the blender's rounding leaves
+        // some at 253 or 254, which would make the picture blend for nothing.
+        bake_picture_.make_opaque();
         if (sw > 0 && sh > 0 && (sw != w || sh != h) && !bake_picture_.empty())
             bake_on_screen_ = eng::resample(bake_picture_, sw, sh);
+        bake_opaque_ = bake_picture_.opaque() && (bake_on_screen_.empty() || bake_on_screen_.opaque());
     });
 }
 
@@ -218,6 +224,8 @@ void IslandGround::take_bake(eng::Painter& p) {
     if (bake_thread_->is_joinable()) bake_thread_->wait_to_finish();
     if (!bake_picture_.empty()) baked_ = p.renderer().create_texture(std::move(bake_picture_));
     if (baked_ && !bake_on_screen_.empty()) on_screen_ = p.renderer().create_texture(bake_on_screen_, false);
+    for (eng::Texture* t : {baked_.get(), on_screen_.get()})
+        if (t) t->set_opaque(bake_opaque_);
     bake_picture_ = {};
     bake_on_screen_ = {};
     bake_failed_ = !baked_;

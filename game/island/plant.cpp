@@ -1,5 +1,6 @@
 #include "game/island/plant.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "game/catalog/item_resource.h"
@@ -97,8 +98,11 @@ void Plant::_process(double dt) {
     if (sway_) {
         wind_time_ += dt;
         const double w = 6.283185307179586 * wind_time_ / SWAY_PERIOD + wind_phase_;
-        // A slow lean with a quicker flutter on top.
-        pivot_->set_skew(SWAY_AMOUNT * float(0.8 * std::sin(w) + 0.2 * std::sin(2.3 * w + 1.1)));
+        // A slow lean with a quicker flutter on top. The crown moves in whole units, so the
+        // plant is drawn again only when its top has moved by one, not every frame.
+        const float lean = SWAY_AMOUNT * float(0.8 * std::sin(w) + 0.2 * std::sin(2.3 * w + 1.1));
+        const float height = std::max(1.0f, std::min(get_sprite_size().x, get_sprite_size().y));
+        pivot_->set_skew(std::trunc(lean * height) / height);
     }
     Globals* g = Globals::get();
     if (g && g->dragging_mode()) check_overlaps();

@@ -135,11 +135,21 @@ TEST(IslandPlants, GrowAnimationLeavesAndSway) {
     auto* tulips = t.plant(TULIPS, {300, 400});
     EXPECT_TRUE(tulips->sway());
     float lowest = 1, highest = -1;
+    // The crown moves in whole units: the plant is drawn again on a few frames, not on all.
+    const float height = std::min(tulips->get_sprite_size().x, tulips->get_sprite_size().y);
+    int changes = 0;
+    float last = tulips->sway_pivot()->skew();
     for (int i = 0; i < 240; ++i) {
         t.game->frame();
-        lowest = std::min(lowest, tulips->sway_pivot()->skew());
-        highest = std::max(highest, tulips->sway_pivot()->skew());
+        const float skew = tulips->sway_pivot()->skew();
+        lowest = std::min(lowest, skew);
+        highest = std::max(highest, skew);
+        EXPECT_NEAR(skew * height, std::round(skew * height), 1e-3f) << "frame " << i;
+        changes += skew != last;
+        last = skew;
     }
+    EXPECT_GT(changes, 4);
+    EXPECT_LT(changes, 120);
     EXPECT_LT(lowest, -0.01f);
     EXPECT_GT(highest, 0.01f);
     EXPECT_LE(highest, Plant::SWAY_AMOUNT + 1e-6f);
