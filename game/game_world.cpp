@@ -95,6 +95,7 @@ void GameWorld::add_island(eng::SceneTree& tree) {
 void GameWorld::register_conditions(eng::ScriptConditions& c) const {
     LoadingScreen* ls = loading_screen;
     c["load_finished"] = [ls]() { return ls->finished(); };
+    c["loading_done"] = [ls]() { return ls->load_finished; };
     c["age_gate"] = [ls]() { return ls->current_page() == "age_gate" && !ls->animating(); };
     c["consent"] = [ls]() { return ls->current_page() == "consent" && !ls->animating(); };
     c["are_you_sure"] = [ls]() { return ls->current_page() == "are_you_sure" && !ls->animating(); };

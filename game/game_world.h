@@ -40,8 +40,9 @@ struct GameWorld {
     // `add_island` off lets a test register the island later (the chain waits for it).
     void build(eng::SceneTree& tree, GameServices services, const std::string& device_locale, bool add_island = true);
     void add_island(eng::SceneTree& tree);
-    // Conditions for scripts: "load_finished", "age_gate", "consent", "are_you_sure", "saved_games", "start_done",
-    // and the UI root's ("ui_idle", "menu_shown", "quit_confirmation", "save_failed").
+    // Conditions for scripts: "load_finished" (the fade-out ended), "loading_done" (the fade-out
+    // starts: loading is done and the island takes input), "age_gate", "consent", "are_you_sure",
+    // "saved_games", and the UI root's ("ui_idle", "menu_shown", "quit_confirmation", "save_failed").
     void register_conditions(eng::ScriptConditions& conditions) const;
     // Actions for scripts: "place ITEM_ID X Y" puts one owned object from the inventory at
     // the world point, as the inventory's drag-out does (a structure is then built there).

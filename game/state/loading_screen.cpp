@@ -83,6 +83,13 @@ public:
     }
 };
 
+// Once loading is done the fading screen no longer stands between the player and the island.
+void let_input_through(Control* c) {
+    c->set_mouse_filter(MouseFilter::IGNORE);
+    for (Node* n : c->children())
+        if (auto* k = dynamic_cast<Control*>(n)) let_input_through(k);
+}
+
 Control* make_page(Control* parent, const std::string& name, VBoxContainer** box) {
     auto* page = parent->add<CenterContainer>(name);
     page->set_anchors_preset(LayoutPreset::FULL_RECT);
@@ -357,6 +364,8 @@ Task LoadingScreen::add_carrot() {
 Task LoadingScreen::loading_screen_finished() {
     load_finished = true;
     chain_log.push_back("fade out");
+    // The tutorial starts only once the fade has ended: until then its island stays untouched.
+    if (Globals* g = Globals::get(); !g || !g->tutorial_mode()) let_input_through(content_);
     fade_tween_->interpolate_alpha(content_, 1.0f, 0.0f, 1.0, Trans::BACK, Ease::OUT);
     fade_tween_->start();
     if (UI* ui = UI::get()) ui->enable_color(0.6);

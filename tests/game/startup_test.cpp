@@ -259,6 +259,37 @@ TEST_F(StartFixture, ChainRunsInOrderAndThreadFiveWaitsForTheIsland) {
     }
 }
 
+TEST_F(StartFixture, OnceLoadedTheFadingScreenLetsTouchesThroughToTheIslandButNotInTheTutorial) {
+    auto on_loading_screen = [](GameHarness& g) {
+        const eng::Node* n = g.tree().control_at({640, 360});
+        while (n && n != g.world().loading_screen) n = n->parent();
+        return n != nullptr;
+    };
+    {
+        // First start, in the tutorial: the screen holds touches until its fade has ended.
+        GameHarness g(dir.path());
+        LoadingScreen* ls = g.world().loading_screen;
+        answer(g, 17, false, {});
+        ASSERT_TRUE(g.run_until([&] { return ls->carrot_idx == 3; }));
+        EXPECT_TRUE(on_loading_screen(g));
+        ASSERT_TRUE(g.run_until([&] { return ls->load_finished; }));
+        EXPECT_TRUE(Globals::get()->tutorial_mode());
+        EXPECT_FALSE(ls->finished());
+        EXPECT_TRUE(on_loading_screen(g));
+        ASSERT_TRUE(g.run_until([&] { return ls->finished(); }));
+    }
+    // A later start: from the moment loading is done the island takes the touch, while the
+    // screen still fades.
+    GameHarness g(dir.path());
+    LoadingScreen* ls = g.world().loading_screen;
+    ASSERT_TRUE(g.run_until([&] { return ls->carrot_idx == 3; }));
+    EXPECT_TRUE(on_loading_screen(g));
+    ASSERT_TRUE(g.run_until([&] { return ls->load_finished; }));
+    EXPECT_FALSE(Globals::get()->tutorial_mode());
+    EXPECT_FALSE(ls->finished());
+    EXPECT_FALSE(on_loading_screen(g));
+}
+
 TEST_F(StartFixture, QuittingDuringTheTutorialWipesTheSaveFolderAndItsEndKeepsIt) {
     {
         GameHarness g(dir.path());
