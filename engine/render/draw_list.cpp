@@ -295,8 +295,11 @@ void DrawList::copy(const Texture& tex, std::uint32_t rgba, SDL_BlendMode blend,
     c.angle = angle;
     c.flip = flip;
     const int sw = src ? src->w : tex.width(), sh = src ? src->h : tex.height();
-    c.clip_safe = angle == 0 && flip == SDL_FLIP_NONE && whole(dst.x) && whole(dst.y) && float(sw) == dst.w &&
-                  float(sh) == dst.h;
+    // SDL cuts the rect to whole pixels first. A picture at its own size is then blitted as it
+    // is, and a turned or mirrored one is scaled and turned on a surface of its own first, so a
+    // clip only leaves pixels out; a plain scaled blit works its source out from the cut rect.
+    const bool turned = flip != SDL_FLIP_NONE || int(angle / 360) != angle / 360;
+    c.clip_safe = turned || (float(sw) == dst.w && float(sh) == dst.h);
     float x0 = dst.x, y0 = dst.y, x1 = dst.x + dst.w, y1 = dst.y + dst.h;
     if (angle != 0) {
         // SDL turns about the rectangle's centre.
@@ -320,9 +323,6 @@ void DrawList::geometry(const Texture* tex, SDL_BlendMode blend, const SDL_Verte
     if (count <= 0) return;
     Command& c = push(Kind::GEOMETRY);
     if (tex) c.tex = tex->weak_from_this().lock();
-    // Plain triangles are filled pixel by pixel from the whole triangle's edges, so a clip only
-    // leaves pixels out; SDL may turn textured quads into scaled blits, which a clip shifts.
-    c.clip_safe = tex == nullptr;
     c.blend = blend;
     c.first = int(verts_.size());
     c.count = count;
@@ -352,22 +352,31 @@ void DrawList::geometry(const Texture* tex, SDL_BlendMode blend, const SDL_Verte
         const int v = indices ? indices[i] : i;
         return v >= 0 && v < count ? verts[v].position : SDL_FPoint{0, 0};
     };
+    bool rect_pairs = false;
     for (int t = 0; t + 1 < tris; ++t) {
         SDL_FPoint p[6];
         for (int k = 0; k < 6; ++k) p[k] = vert(t + k / 3, k % 3);
         float lx = p[0].x, hx = lx, ly = p[0].y, hy = ly;
         std::uint64_t equal = 0;
-        int bit = 0;
+        int bit = 0, xs = 0, ys = 0;
         for (int a = 0; a < 6; ++a) {
             lx = std::min(lx, p[a].x), hx = std::max(hx, p[a].x), ly = std::min(ly, p[a].y), hy = std::max(hy, p[a].y);
+            bool new_x = true, new_y = true;
+            for (int b = 0; b < a; ++b) new_x = new_x && p[a].x != p[b].x, new_y = new_y && p[a].y != p[b].y;
+            xs += new_x, ys += new_y;
             for (int b = a + 1; b < 6; ++b, bit += 2)
                 equal |= (std::uint64_t(p[a].x == p[b].x) | std::uint64_t(p[a].y == p[b].y) << 1) << bit;
         }
+        rect_pairs = rect_pairs || (xs <= 2 && ys <= 2);
         const float w = hx - lx, ht = hy - ly;
         const bool sane = std::isfinite(w) && std::isfinite(ht) && w < 1e9f && ht < 1e9f;
         h = mix(mix(h, equal), sane ? (std::uint64_t(std::uint32_t(std::int64_t(w))) << 32) | std::uint32_t(std::int64_t(ht))
                                     : 0x5eedull + std::uint64_t(t));
     }
+    // Triangles are filled pixel by pixel from their whole edges (and texture), so a clip only
+    // leaves pixels out; two that SDL draws as a rect are a plain fill, or a scaled blit, which
+    // a clip shifts.
+    c.clip_safe = tex == nullptr || !rect_pairs;
     c.shape = h;
     finish(c);
 }

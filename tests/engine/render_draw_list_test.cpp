@@ -14,7 +14,8 @@ namespace eng::test {
 namespace {
 
 struct Shape {
-    int kind;  // 0 picture, 1 rect, 2 ellipse, 3 triangles, 4 line, 5 rounded rect, 6 clipped picture
+    int kind;  // 0 picture, 1 rect, 2 ellipse, 3 triangles, 4 line, 5 rounded rect, 6 clipped picture,
+               // 7 skewed picture (as a swaying plant)
     Vec2 at;
     float scale = 1, turn = 0;
     Color color;
@@ -89,6 +90,13 @@ protected:
                 case 5:
                     painter->rounded_rect(Rect2(0, 0, 34, 20), 6, s.color);
                     break;
+                case 7: {
+                    Transform2D skew = Transform2D::make(s.at, 0, {s.scale, s.scale});
+                    skew.y.x = 0.35f * s.scale;
+                    painter->set_transform(skew);
+                    painter->texture_rect(tex, Rect2(0, 0, float(tex.width()), float(tex.height())));
+                    break;
+                }
                 case 6:
                     painter->set_clip(Rect2(s.at.x, s.at.y, 15, 12));
                     painter->texture_rect(tex, Rect2(-4, -4, 30, 26), nullptr, true, false, s.color);
@@ -268,6 +276,26 @@ TEST_F(DrawListTest, APanThatTakesOneCallOutAndBringsOneInRedrawsLittle) {
         const Image kept = renderer.read_pixels();
         ASSERT_TRUE(painter->redraw_last_kept_frame());
         ASSERT_EQ(differing(kept, renderer.read_pixels()), 0) << "frame " << frame;
+    }
+}
+
+TEST_F(DrawListTest, AChangeAcrossTurnedOrSkewedPicturesRedrawsOnlyItsOwnBox) {
+    // SDL turns, mirrors and skews these on a picture of their own (or pixel by pixel), so a
+    // clip only leaves pixels out: a small rect moving over them redraws its own box, not theirs.
+    const Shape rect{1, {60, 70}, 1, 0, Color(0.9f, 0.2f, 0.2f, 0.8f), 0};
+    shapes = {Shape{0, {40, 30}, 3, 0.5f, Color::white(), 2}, Shape{0, {200, 30}, -1, 0, Color::white(), 2},
+              Shape{7, {150, 90}, 2.5f, 0, Color::white(), 1}, rect};
+    shapes[1].scale = -1;  // mirrored, at its own size
+    for (int i = 0; i < 60; ++i) kept_frame();
+    for (Vec2 at : {Vec2{64, 72}, Vec2{206, 40}, Vec2{175, 110}}) {
+        shapes.back().at = at;
+        const DrawList::Outcome o = kept_frame();
+        ASSERT_FALSE(o.full);
+        // The rect's old and new boxes (34 x 22 with the margins), far less than any picture's.
+        EXPECT_LT(o.pixels, 2 * 40 * 30) << at.x << "," << at.y;
+        const Image kept = renderer.read_pixels();
+        ASSERT_TRUE(painter->redraw_last_kept_frame());
+        ASSERT_EQ(differing(kept, renderer.read_pixels()), 0);
     }
 }
 
