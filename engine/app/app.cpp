@@ -289,7 +289,10 @@ InputEvent App::to_canvas(InputEvent e) const {
     return e;
 }
 
+double App::steady_s() const { return std::chrono::duration<double>(std::chrono::steady_clock::now() - made_at_).count(); }
+
 void App::send_input(InputEvent e) {
+    rest_.input(steady_s());
     if (e.type == InputType::MOUSE_BUTTON) {
         int bit = 1 << (e.button - 1);
         held_buttons_ = e.pressed ? (held_buttons_ | bit) : (held_buttons_ & ~bit);
@@ -316,6 +319,9 @@ void App::handle_sdl_event(const SDL_Event& ev) {
             if (auto_accept_quit_) tree_->quit(0);
             break;
         case SDL_WINDOWEVENT:
+            if (ev.window.event == SDL_WINDOWEVENT_FOCUS_GAINED || ev.window.event == SDL_WINDOWEVENT_EXPOSED ||
+                ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+                rest_.input(steady_s());
             if (ev.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) tree_->notify_all(NOTIFICATION_WM_FOCUS_IN);
             else if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
                 InputMap::get().release_all();
@@ -636,7 +642,7 @@ void App::step_frame() {
     if (g_terminate_signal) deliver_terminate_request();
     SDL_Event ev;
     while (SDL_PollEvent(&ev)) handle_sdl_event(ev);
-    double dt = 1.0 / 60.0;
+    double dt = fixed_dt_;
     static auto last = std::chrono::steady_clock::now();
     auto now = std::chrono::steady_clock::now();
     if (!options_.fixed_step()) {
@@ -682,17 +688,38 @@ int App::run() {
         step_frame();
         // A window on the software renderer has no vsync to wait on: uncapped, an idle island
         // would take a whole core drawing nothing new.
-        const double rate = frame_rate_ > 0                                     ? frame_rate_
-                            : !options_.fixed_step() && renderer_.is_software() ? SOFTWARE_WINDOW_FPS
-                                                                                : 0.0;
-        if (rate > 0) {
+        const double paced = frame_rate_ > 0                                     ? frame_rate_
+                             : !options_.fixed_step() && renderer_.is_software() ? SOFTWARE_WINDOW_FPS
+                                                                                 : 0.0;
+        // A vsynced window paces itself; it too rests.
+        const double full =
+            paced > 0 ? paced : !options_.fixed_step() && renderer_.vsync() ? renderer_.refresh_rate() : 0.0;
+        const double rate = rest_.rate(full, steady_s());
+        const bool resting = rate < full;
+        // A scripted run's game time keeps pace with the wall while it rests.
+        fixed_dt_ = resting ? 1.0 / rate : 1.0 / 60.0;
+        if (paced > 0 || resting) {
             // Sleep to the next frame's slot; after a late frame, start counting afresh.
             auto now = std::chrono::steady_clock::now();
             auto period = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
                 std::chrono::duration<double>(1.0 / rate));
             next_frame_at_ = next_frame_at_ + period;
-            if (next_frame_at_ < now) next_frame_at_ = now;
-            else std::this_thread::sleep_until(next_frame_at_);
+            if (next_frame_at_ < now) {
+                next_frame_at_ = now;
+            } else if (!resting) {
+                std::this_thread::sleep_until(next_frame_at_);
+            } else {
+                // Resting: a key or the pointer ends the wait within a few milliseconds.
+                constexpr auto CHUNK = std::chrono::milliseconds(4);
+                while ((now = std::chrono::steady_clock::now()) < next_frame_at_) {
+                    SDL_PumpEvents();
+                    if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) {
+                        next_frame_at_ = now;
+                        break;
+                    }
+                    std::this_thread::sleep_until(std::min(next_frame_at_, now + CHUNK));
+                }
+            }
         }
         if (!script_.empty() && script_done() && queued_script_input_.empty() && wait_frames_ == 0 &&
             wait_seconds_ <= 0 && wait_until_deadline_ < 0 && pending_screenshot_.empty()) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/app/frame_stats.h"
+#include "engine/app/rest_pacer.h"
 #include "engine/app/script.h"
 #include "engine/platform/clock.h"
 #include "engine/platform/rng.h"
@@ -59,7 +60,8 @@ public:
     // One frame (tests drive the app this way).
     void step_frame();
     // At most `fps` frames a second of wall time (the loop sleeps between them); 0: no cap.
-    // Scripted runs step game time by 1/60 s a frame either way.
+    // Scripted runs step game time by 1/60 s a frame, or by a rest frame's length while the
+    // loop rests (no input for a while: see RestPacer; an uncapped loop never rests).
     void set_frame_rate(double fps) { frame_rate_ = fps > 0 ? fps : 0; }
     // Milliseconds since the program started: since $POME_T0_MS (epoch ms, set by a launcher
     // just before it starts us) when given, else since this App was made.
@@ -131,6 +133,10 @@ private:
 
     FrameStats frame_stats_;
     double frame_rate_ = 0;
+    RestPacer rest_;
+    double fixed_dt_ = 1.0 / 60.0;
+    // Seconds of the steady clock since this App was made.
+    double steady_s() const;
     std::chrono::steady_clock::time_point next_frame_at_{};
     std::chrono::steady_clock::time_point made_at_ = std::chrono::steady_clock::now();
     double start_offset_ms_ = 0;  // from $POME_T0_MS to made_at_

@@ -664,15 +664,18 @@ void Painter::texture_quads(const Texture& tex, const TexturedQuad* quads, std::
     verts.clear();
     idx.clear();
     const Transform2D& t = transform_;
-    // Kept software frames draw an unturned quad as a copy: a steady cloud becomes a plain
-    // blit of a cached scaled picture at whole pixels, redrawn only when it moves a pixel.
+    // Kept software frames draw a large unturned quad as a copy: a steady cloud becomes a
+    // plain blit of a cached scaled picture at whole pixels, redrawn only when it moves a
+    // pixel. Small ones (a leaf) cost less drawn straight than kept in copies.
+    constexpr float COPY_PIXELS = 128.0f * 128.0f;
     const bool as_copies = impl_->list && renderer_.is_software() && t.is_axis_aligned();
     const Rect2 whole_src(0, 0, float(tex.width()), float(tex.height()));
     for (std::size_t i = 0; i < count; ++i) {
         const TexturedQuad& q = quads[i];
         std::uint32_t rgba = pack8(clamp01(modulate_ * q.color));
         if (ch(rgba, 3) == 0) continue;
-        if (as_copies && q.rotation == 0) {
+        if (as_copies && q.rotation == 0 &&
+            4.0f * std::fabs(q.half_size.x * t.x.x * q.half_size.y * t.y.y) >= COPY_PIXELS) {
             // Fades step in 32 levels, so a fading cloud is drawn again a few times a second, not
             // every frame, and each level's copy is made once. (SDL's alpha mod would share one
             // copy but takes its slow blitter, several times the cost of a plain blend.)

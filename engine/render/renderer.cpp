@@ -115,6 +115,7 @@ bool Renderer::init(const RendererOptions& options, std::string* error) {
     SDL_GetRendererInfo(renderer_, &info);
     driver_ = info.name ? info.name : "unknown";
     software_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0 || driver_ == "software";
+    vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
     // The software blitter has fast paths for ARGB onto the XRGB window surface; GPUs take
     // RGBA as is.
     texture_format_ = SDL_PIXELFORMAT_ARGB8888;
@@ -163,6 +164,13 @@ void Renderer::shutdown() {
     video_inited_ = false;
     driver_.clear();
     software_ = false;
+    vsync_ = false;
+}
+
+double Renderer::refresh_rate() const {
+    SDL_DisplayMode mode{};
+    if (window_ && SDL_GetWindowDisplayMode(window_, &mode) == 0 && mode.refresh_rate > 0) return mode.refresh_rate;
+    return 60;
 }
 
 Vec2 Renderer::output_size() const {

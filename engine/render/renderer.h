@@ -89,6 +89,10 @@ public:
     const std::string& driver_name() const { return driver_; }
     bool is_software() const { return software_; }
     bool is_headless() const { return headless_; }
+    // Presents wait for the display's refresh, whose rate (frames a second, 60 when the
+    // display does not say) this gives.
+    bool vsync() const { return vsync_; }
+    double refresh_rate() const;
     Vec2 output_size() const;  // pixels
 
     // Starts a frame; `clear` false leaves the window's pixels as they are (a frame drawn
@@ -122,6 +126,7 @@ private:
     std::string driver_;
     bool software_ = false;
     bool headless_ = false;
+    bool vsync_ = false;
     bool video_inited_ = false;
     std::uint32_t texture_format_ = SDL_PIXELFORMAT_ABGR8888;
     std::uint64_t frame_index_ = 0;
