@@ -2,10 +2,15 @@
 
 #include <SDL_ttf.h>
 
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
 #include <cstring>
 #include <list>
+#include <mutex>
 #include <string_view>
 #include <sys/stat.h>
+#include <thread>
 #include <unordered_map>
 
 #include "engine/core/log.h"
@@ -162,6 +167,10 @@ std::uint64_t style_hash(std::string_view text, const TextStyle& s) {
     return h;
 }
 
+// Faces of the one font library open and close one at a time: lines are drawn on worker
+// threads too (Fonts::prepare), each with faces of its own.
+std::mutex g_face_mutex;
+
 // Everything but the text colour changes the picture.
 bool same_picture_style(const TextStyle& a, const TextStyle& b) {
     return a.size == b.size && a.role == b.role && a.bold == b.bold && a.outline == b.outline &&
@@ -185,7 +194,10 @@ struct Fonts::Impl {
     TTF_Font* emoji_font() {
         if (emoji_tried || !ttf_inited) return emoji;
         emoji_tried = true;
-        emoji = TTF_OpenFont(emoji_path.c_str(), EMOJI_BITMAP_SIZE);
+        {
+            std::lock_guard<std::mutex> lock(g_face_mutex);
+            emoji = TTF_OpenFont(emoji_path.c_str(), EMOJI_BITMAP_SIZE);
+        }
         if (emoji) emoji_height = float(TTF_FontHeight(emoji));
         else log_warning("Emoji font unavailable (" + emoji_path + "); emoji will show as boxes");
         return emoji;
@@ -237,7 +249,11 @@ struct Fonts::Impl {
         std::uint32_t key = std::uint32_t(f) | (std::uint32_t(outline) << 4) | (std::uint32_t(size) << 12);
         auto it = open.find(key);
         if (it != open.end()) return it->second;
-        TTF_Font* fnt = TTF_OpenFont(paths[f].c_str(), size);
+        TTF_Font* fnt = nullptr;
+        {
+            std::lock_guard<std::mutex> lock(g_face_mutex);
+            fnt = TTF_OpenFont(paths[f].c_str(), size);
+        }
         if (!fnt) {
             log_warning("Cannot open font " + paths[f] + ": " + TTF_GetError());
             available[f] = false;
@@ -395,21 +411,32 @@ struct Fonts::Impl {
                 if (x < bx0 + t || x > bx1 - t || y < by0 + t || y > by1 - t) img.set_pixel(x, y, c);
     }
 
-    TextLine build(std::string_view utf8, const TextStyle& style) {
-        TextLine out;
+    // A line's metrics and, with `pictures`, its two pictures: no textures, so any thread may
+    // draw one with an Impl of its own.
+    struct Pictures {
+        TextLine line;
+        Image glyphs, colored;
+        bool any_glyphs = false, any_colored = false;
+    };
+    Pictures draw(std::string_view utf8, const TextStyle& style, bool pictures) {
+        Pictures result;
+        TextLine& out = result.line;
         Layout lay;
         layout(utf8, style, lay);
-        if (!lay.primary) return out;
+        if (!lay.primary) return result;
         out.size = {float(lay.width), float(lay.height)};
         out.ascent = float(lay.ascent);
         const int o = std::max(style.outline, 0);
         out.offset = {-float(o), -float(o)};
         out.picture_size = {float(lay.width + 2 * o), float(lay.height + 2 * o)};
-        if (lay.width <= 0 || !renderer || !renderer->sdl()) return out;
+        if (lay.width <= 0 || !pictures) return result;
 
-        Image glyphs(lay.width + 2 * o, lay.height + 2 * o);
-        Image colored(lay.width + 2 * o, lay.height + 2 * o, Color(0, 0, 0, 0));
-        bool any_glyphs = false, any_colored = false;
+        Image& glyphs = result.glyphs;
+        Image& colored = result.colored;
+        glyphs = Image(lay.width + 2 * o, lay.height + 2 * o);
+        colored = Image(lay.width + 2 * o, lay.height + 2 * o, Color(0, 0, 0, 0));
+        bool& any_glyphs = result.any_glyphs;
+        bool& any_colored = result.any_colored;
         const SDL_Color white{255, 255, 255, 255};
         const SDL_Color oc{Color::to8(style.outline_color.r), Color::to8(style.outline_color.g),
                            Color::to8(style.outline_color.b), Color::to8(style.outline_color.a)};
@@ -449,9 +476,101 @@ struct Fonts::Impl {
             blend_into(glyphs, pic, o + r.x, o + dy);
             any_glyphs = true;
         }
-        if (any_glyphs) out.texture = renderer->create_texture(std::move(glyphs));
-        if (any_colored) out.colored = renderer->create_texture(std::move(colored));
-        return out;
+        return result;
+    }
+
+    TextLine to_line(Pictures&& p) {
+        if (p.any_glyphs) p.line.texture = renderer->create_texture(std::move(p.glyphs));
+        if (p.any_colored) p.line.colored = renderer->create_texture(std::move(p.colored));
+        return std::move(p.line);
+    }
+
+    TextLine build(std::string_view utf8, const TextStyle& style) {
+        const bool pictures = renderer && renderer->sdl();
+        Pictures p = draw(utf8, style, pictures);
+        return pictures ? to_line(std::move(p)) : p.line;
+    }
+
+    // Lines drawn ahead on worker threads (prepare), taken up by render_line.
+    struct PreparedLine {
+        std::string text;
+        TextStyle style;
+        Pictures pictures;
+        bool ready = false;
+    };
+    struct PrepareJob {
+        std::vector<PreparedLine> lines;
+        std::mutex m;
+        std::condition_variable cv;
+        std::atomic<std::size_t> next{0};
+        std::atomic<bool> cancel{false};
+        std::vector<std::thread> workers;
+        std::size_t left = 0;  // lines not yet taken up (main thread)
+        // The faces the workers may open, copied on the main thread.
+        std::string paths[FACE_COUNT];
+        bool available[FACE_COUNT] = {};
+        std::string emoji_path;
+    };
+    std::list<std::unique_ptr<PrepareJob>> jobs;
+    std::unordered_map<std::uint64_t, std::pair<PrepareJob*, std::size_t>> pending;
+
+    // One worker: faces of its own, opened on first use and closed at the end.
+    static void prepare_worker(PrepareJob& job) {
+        Impl w;
+        w.ttf_inited = true;  // the main Impl holds the library open until the job is joined
+        for (int f = 0; f < FACE_COUNT; ++f) {
+            w.paths[f] = job.paths[f];
+            w.available[f] = job.available[f];
+        }
+        w.emoji_path = job.emoji_path;
+        w.emoji_tried = !file_exists(w.emoji_path);
+        while (!job.cancel) {
+            const std::size_t i = job.next++;
+            if (i >= job.lines.size()) break;
+            Pictures p = w.draw(job.lines[i].text, job.lines[i].style, true);
+            {
+                std::lock_guard<std::mutex> lock(job.m);
+                job.lines[i].pictures = std::move(p);
+                job.lines[i].ready = true;
+            }
+            job.cv.notify_all();
+        }
+        w.close_fonts();
+    }
+
+    static void join(PrepareJob& job) {
+        job.cancel = true;
+        for (std::thread& t : job.workers)
+            if (t.joinable()) t.join();
+        job.workers.clear();
+    }
+
+    void stop_preparing() {
+        for (auto& job : jobs) join(*job);
+        jobs.clear();
+        pending.clear();
+    }
+
+    // The pictures of a prepared line (waiting while a worker still draws it), or false.
+    bool take_prepared(std::uint64_t key, const std::string& utf8, const TextStyle& style, TextLine* out) {
+        auto it = pending.find(key);
+        if (it == pending.end()) return false;
+        auto [job, i] = it->second;
+        pending.erase(it);
+        PreparedLine& l = job->lines[i];
+        bool same = l.text == utf8 && same_picture_style(l.style, style);
+        {
+            std::unique_lock<std::mutex> lock(job->m);
+            job->cv.wait(lock, [&] { return l.ready || job->cancel; });
+        }
+        same = same && l.ready;
+        if (same) *out = to_line(std::move(l.pictures));
+        l.pictures = {};
+        if (--job->left == 0) {
+            join(*job);
+            jobs.remove_if([job = job](const std::unique_ptr<PrepareJob>& j) { return j.get() == job; });
+        }
+        return same;
     }
 
     static std::size_t line_bytes(const TextLine& l) {
@@ -475,6 +594,7 @@ struct Fonts::Impl {
     }
 
     void close_fonts() {
+        std::lock_guard<std::mutex> lock(g_face_mutex);
         for (auto& [k, f] : open) TTF_CloseFont(f);
         open.clear();
         if (emoji) TTF_CloseFont(emoji);
@@ -534,6 +654,7 @@ bool Fonts::init(Renderer* renderer, std::string* error, const std::string& font
 
 void Fonts::shutdown() {
     Impl& m = *impl_;
+    m.stop_preparing();
     m.clear();
     m.close_fonts();
     for (bool& a : m.available) a = false;
@@ -579,7 +700,8 @@ TextLine Fonts::render_line(const std::string& utf8, const TextStyle& style) {
         }
         m.evict(e, key);  // hash collision: the newer text wins the slot
     }
-    TextLine line = m.build(utf8, style);
+    TextLine line;
+    if (!m.take_prepared(key, utf8, style, &line)) line = m.build(utf8, style);
     std::size_t bytes = Impl::line_bytes(line);
     m.lru.push_front({utf8, style, line, bytes});
     m.index[key] = m.lru.begin();
@@ -646,5 +768,30 @@ std::vector<std::string> Fonts::wrap(const std::string& utf8, const TextStyle& s
 }
 
 void Fonts::clear_cache() { impl_->clear(); }
+
+void Fonts::prepare(const std::vector<std::string>& texts, const TextStyle& style) {
+    Impl& m = *impl_;
+    if (!m.ttf_inited || !m.renderer || !m.renderer->sdl()) return;
+    auto job = std::make_unique<Impl::PrepareJob>();
+    for (const std::string& t : texts) {
+        const std::uint64_t key = style_hash(t, style);
+        if (m.index.count(key) || m.pending.count(key)) continue;
+        m.pending[key] = {job.get(), job->lines.size()};
+        job->lines.push_back({t, style, {}, false});
+    }
+    if (job->lines.empty()) return;
+    job->left = job->lines.size();
+    for (int f = 0; f < FACE_COUNT; ++f) {
+        job->paths[f] = m.paths[f];
+        job->available[f] = m.available[f];
+    }
+    job->emoji_path = m.emoji_path;
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    const std::size_t n = std::min<std::size_t>({job->lines.size(), std::max(1u, cores / 2), 6});
+    for (std::size_t i = 0; i < n; ++i) job->workers.emplace_back([j = job.get()]() { Impl::prepare_worker(*j); });
+    m.jobs.push_back(std::move(job));
+}
+
+std::size_t Fonts::preparing() const { return impl_->pending.size(); }
 
 }  // namespace eng

@@ -56,6 +56,13 @@ public:
 
     void clear_cache();
 
+    // Draws these lines' pictures ahead on worker threads (pictures a screen is about to need,
+    // while a loading screen shows); render_line takes one up, waiting for it if a worker is
+    // still on it, instead of drawing it on the calling thread. Cached lines are passed over.
+    void prepare(const std::vector<std::string>& texts, const TextStyle& style);
+    // Prepared lines not yet taken up.
+    std::size_t preparing() const;
+
     bool has_emoji_font() const;
     std::size_t cached_lines() const;
 

@@ -68,10 +68,14 @@ void CatalogArt::draw_layers(Painter& p, const ItemArt& art) {
     }
 }
 
-void CatalogArt::draw_emoji(Painter& p, const std::string& emoji, const Rect2& dest, Color tint, bool flip_h) {
+eng::TextStyle CatalogArt::emoji_style() {
     eng::TextStyle st;
     st.size = EMOJI_RENDER_SIZE;
-    eng::TextLine line = p.fonts().render_line(emoji, st);
+    return st;
+}
+
+void CatalogArt::draw_emoji(Painter& p, const std::string& emoji, const Rect2& dest, Color tint, bool flip_h) {
+    eng::TextLine line = p.fonts().render_line(emoji, emoji_style());
     const eng::TexturePtr& tex = line.colored ? line.colored : line.texture;
     if (!tex || line.picture_size.x <= 0 || line.picture_size.y <= 0) return;
     // The square `dest` holds the picture's longer side; the shorter keeps its proportion.

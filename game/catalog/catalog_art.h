@@ -5,6 +5,7 @@
 // painter's local coordinates; pictures keep their aspect and sit centred in the box.
 
 #include "engine/core/math.h"
+#include "engine/render/text.h"
 #include "game/catalog/bun_art.h"
 #include "game/catalog/item_art.h"
 
@@ -27,6 +28,8 @@ public:
 
     // The art's layers in the painter's current transform taken as the unit box.
     static void draw_layers(eng::Painter& p, const ItemArt& art);
+    // The style every emoji picture is drawn in (one cached line each), to draw some ahead.
+    static eng::TextStyle emoji_style();
     // One emoji fitted into `dest` (local units), keeping its shape, multiplied by `tint`.
     static void draw_emoji(eng::Painter& p, const std::string& emoji, const eng::Rect2& dest, eng::Color tint,
                            bool flip_h = false);

@@ -5,9 +5,12 @@
 
 #include "engine/core/deferred.h"
 #include "engine/core/log.h"
+#include "engine/render/text.h"
 #include "engine/scene/scene_tree.h"
+#include "engine/ui/controls.h"
 #include "game/buns/bun.h"
 #include "game/buns/npcs/npc_mako.h"
+#include "game/catalog/catalog_art.h"
 #include "game/catalog/item_resource.h"
 #include "game/interactables/item.h"
 #include "game/interactables/ocean.h"
@@ -126,6 +129,24 @@ void Island::_ready() {
     g->island_queries = buns_.get();
     g->set_island(this);
     watch_drag_out();
+    prepare_pictures();
+}
+
+// The first frame on the island draws the emoji of every placed object: workers draw them
+// while the loading screen still shows, as soon as the island's record is read.
+eng::Task Island::prepare_pictures() {
+    if (!Globals::get()->is_load_stage_finished(Globals::WALLET))
+        co_await Globals::get()->wait_for_load(Globals::WALLET);
+    Globals* g = Globals::get();
+    eng::Fonts* fonts = eng::ui_fonts();
+    const std::shared_ptr<IslandSave> save = g->island_save;
+    if (!g || !fonts || !save || g->tutorial_mode()) co_return;
+    std::vector<std::string> emoji;
+    for (const auto* list : {&save->interactables, &save->plants})
+        for (const eng::Value& entry : *list)
+            if (auto record = IslandSave::item_of(entry))
+                for (std::string& e : record->art.emojis()) emoji.push_back(std::move(e));
+    fonts->prepare(emoji, CatalogArt::emoji_style());
 }
 
 void Island::_process(double) {

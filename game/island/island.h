@@ -186,6 +186,7 @@ protected:
 
 private:
     eng::Task load_on_main_loop(LoadingScreen* caller);
+    eng::Task prepare_pictures();
     eng::Task add_tutorial_plants();
     eng::Task start_sequence();
     bool counts_seats(const Prop* object) const;

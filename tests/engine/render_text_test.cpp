@@ -1,4 +1,7 @@
+#include <algorithm>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "render_fixture.h"
 
@@ -176,6 +179,37 @@ TEST_F(TextTest, WrapBreaksAtWordsAndKeepsNewlines) {
         joined += (joined.empty() ? "" : " ") + l;
     }
     EXPECT_EQ(joined, para);
+}
+
+// Lines drawn ahead on workers come out as render_line draws them in place, are taken up once,
+// and a shutdown with some still pending waits for its workers.
+TEST_F(TextTest, PreparedLinesAreTheLinesDrawnInPlace) {
+    TextStyle style;
+    style.size = 26;
+    style.outline = 2;
+    const std::vector<std::string> texts = {"Pome", "\xF0\x9F\xA5\x95", "Lune \xF0\x9F\x90\x87", "Pome", "Cosy"};
+    fonts.render_line("Cosy", style);
+    fonts.prepare(texts, style);
+    EXPECT_EQ(fonts.preparing(), 3u);  // the cached line and the repeat are passed over
+    auto draw_all = [&]() {
+        renderer.begin_frame(Color::black());
+        float y = 0;
+        for (std::size_t i = 0; i < 3; ++i, y += 36) painter->text(texts[i], {4, y + 4}, style);
+        return renderer.read_pixels();
+    };
+    const Image prepared = draw_all();
+    EXPECT_EQ(fonts.preparing(), 0u);
+    EXPECT_EQ(fonts.cached_lines(), 4u);
+    fonts.clear_cache();
+    const Image in_place = draw_all();
+    ASSERT_EQ(prepared.width(), in_place.width());
+    EXPECT_TRUE(std::equal(prepared.data(), prepared.data() + std::size_t(W) * H, in_place.data()));
+
+    std::vector<std::string> many;
+    for (int i = 0; i < 200; ++i) many.push_back("line " + std::to_string(i));
+    fonts.prepare(many, style);
+    fonts.shutdown();
+    EXPECT_EQ(fonts.preparing(), 0u);
 }
 
 TEST(TextFontsTest, InitFailsClearlyWithoutTextFonts) {
