@@ -633,6 +633,8 @@ void Painter::texture_rect(const Texture& tex, const Rect2& dest_in, const Rect2
         flip_v = !flip_v;
     }
     if (dest.size.x <= 0 || dest.size.y <= 0) return;
+    // Most of a large island is off the window: no copies looked up or made for it.
+    if (impl_->culled(transform_, dest.position, dest.end())) return;
     Rect2 src = src_in ? *src_in : Rect2(0, 0, float(tex.width()), float(tex.height()));
 
     // Brightening: the part above 1 is added on top of the picture drawn at full colour.
@@ -648,6 +650,10 @@ void Painter::texture_rect(const Texture& tex, const Rect2& dest_in, const Rect2
     if (extra8 != 0)
         impl_->draw_quad(renderer_, transform_, tex, dest, src, flip_h, flip_v, extra8 | (base8 & 0xff000000u), 0,
                          true);
+}
+
+bool Painter::culled(const Rect2& local, float grow) const {
+    return impl_->culled(transform_, local.position, local.end(), grow);
 }
 
 Vec2 Painter::software_blit_size(const Rect2& dest) const {
@@ -676,10 +682,10 @@ void Painter::texture_quads(const Texture& tex, const TexturedQuad* quads, std::
         if (ch(rgba, 3) == 0) continue;
         if (as_copies && q.rotation == 0 &&
             4.0f * std::fabs(q.half_size.x * t.x.x * q.half_size.y * t.y.y) >= COPY_PIXELS) {
-            // Fades step in 32 levels, so a fading cloud is drawn again a few times a second, not
+            // Fades step in 16 levels, so a fading cloud is drawn again a few times a second, not
             // every frame, and each level's copy is made once. (SDL's alpha mod would share one
             // copy but takes its slow blitter, several times the cost of a plain blend.)
-            const std::uint32_t a = ch(rgba, 3), stepped = a >= 252 ? 255u : ((a + 4) & ~7u);
+            const std::uint32_t a = ch(rgba, 3), stepped = a >= 248 ? 255u : ((a + 8) & ~15u);
             if (stepped == 0) continue;
             rgba = (rgba & 0x00ffffffu) | (stepped << 24);
             const Vec2 half{std::fabs(q.half_size.x), std::fabs(q.half_size.y)};

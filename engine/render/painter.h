@@ -59,6 +59,9 @@ public:
     // renderer; zero elsewhere or when the transform turns it. A picture made at this size is
     // blitted as it is, not scaled.
     Vec2 software_blit_size(const Rect2& dest) const;
+    // True when `local` (grown by `grow` on each side), under the current transform, shows
+    // nowhere in a kept frame's window: a drawer may skip its work. False when not keeping.
+    bool culled(const Rect2& local, float grow = 0) const;
     // Many copies of one texture in a single draw call (times the painter's modulate).
     void texture_quads(const Texture& tex, const TexturedQuad* quads, std::size_t count);
     // The engine's own pictures, made at first use and kept with the painter.

@@ -14,6 +14,8 @@ void PropSprite::_draw(eng::Painter& p) {
     // The picture stands on the object's feet.
     const float side = std::min(size.x, size.y);
     const eng::Rect2 box(-side * 0.5f, -side, side, side);
+    // Off the window (most of a full island is): the picture's layers are not even looked at.
+    if (p.culled(box, side * 0.25f + float(owner_->material.line_thickness))) return;
     // A soft shadow under the feet grounds the object on the grass.
     p.ellipse({0, -side * 0.07f}, {side * 0.34f, side * 0.085f}, eng::Color(0.12f, 0.2f, 0.1f, 0.18f));
     const Item_Resource& record = *owner_->resource;
