@@ -76,6 +76,28 @@ SDL_Rect unite(const SDL_Rect& a, const SDL_Rect& b) {
 }
 long long area(const SDL_Rect& r) { return (long long)r.w * r.h; }
 
+// What of `pieces` no rect of `covers` holds (each piece less each cover: at most four bands).
+bool covered_by(const SDL_Rect& d, const std::vector<SDL_Rect>& covers) {
+    std::vector<SDL_Rect> left{d}, next;
+    for (const SDL_Rect& c : covers) {
+        next.clear();
+        for (const SDL_Rect& p : left) {
+            SDL_Rect in;
+            if (!intersect(p, c, &in)) {
+                next.push_back(p);
+                continue;
+            }
+            if (in.y > p.y) next.push_back({p.x, p.y, p.w, in.y - p.y});
+            if (in.y + in.h < p.y + p.h) next.push_back({p.x, in.y + in.h, p.w, p.y + p.h - in.y - in.h});
+            if (in.x > p.x) next.push_back({p.x, in.y, in.x - p.x, in.h});
+            if (in.x + in.w < p.x + p.w) next.push_back({in.x + in.w, in.y, p.x + p.w - in.x - in.w, in.h});
+        }
+        left.swap(next);
+        if (left.empty()) return true;
+    }
+    return left.empty();
+}
+
 // Merges rectangles that overlap or nearly touch until none do; then, while too many are left,
 // the pair whose union wastes least.
 void merge_rects(std::vector<SDL_Rect>& rects) {
@@ -575,6 +597,74 @@ std::vector<SDL_Rect> DrawList::damage(const DrawList& previous, int width, int 
     return rects;
 }
 
+bool DrawList::opaque_cover(const Command& c, int width, int height, SDL_Rect* out) const {
+    if (c.clipped || c.bounds.w <= 0) return false;
+    float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    switch (c.kind) {
+        case Kind::COPY:
+            // Without blending every pixel of the picture replaces the window's.
+            if (c.blend != SDL_BLENDMODE_NONE || c.angle != 0) return false;
+            x0 = c.dst.x, y0 = c.dst.y, x1 = c.dst.x + c.dst.w, y1 = c.dst.y + c.dst.h;
+            break;
+        case Kind::FILL_RECTS: {
+            if (c.count != 1 || (c.rgba >> 24) != 0xff) return false;
+            const SDL_FRect& f = rects_[std::size_t(c.first)];
+            x0 = f.x, y0 = f.y, x1 = f.x + f.w, y1 = f.y + f.h;
+            break;
+        }
+        case Kind::GEOMETRY: {
+            // Two plain opaque triangles that make an upright rectangle (a gradient sky).
+            if (c.blend != SDL_BLENDMODE_NONE || c.tex || c.index_count || c.count != 6) return false;
+            const SDL_Vertex* v = verts_.data() + c.first;
+            x0 = x1 = v[0].position.x, y0 = y1 = v[0].position.y;
+            for (int i = 1; i < 6; ++i) {
+                x0 = std::min(x0, v[i].position.x), x1 = std::max(x1, v[i].position.x);
+                y0 = std::min(y0, v[i].position.y), y1 = std::max(y1, v[i].position.y);
+            }
+            double twice = 0;
+            for (int t = 0; t < 2; ++t) {
+                const SDL_FPoint a = v[3 * t].position, b = v[3 * t + 1].position, d = v[3 * t + 2].position;
+                twice += std::abs(double(b.x - a.x) * (d.y - a.y) - double(d.x - a.x) * (b.y - a.y));
+            }
+            for (int i = 0; i < 6; ++i) {
+                const SDL_FPoint q = v[i].position;
+                if ((q.x != x0 && q.x != x1) || (q.y != y0 && q.y != y1)) return false;
+            }
+            const double box = double(x1 - x0) * (y1 - y0);
+            if (box <= 0 || std::abs(twice - 2 * box) > 1e-3 * box) return false;
+            break;
+        }
+        default:
+            return false;
+    }
+    // Only pixels well inside: SDL cuts positions and sizes to whole pixels, so an edge may
+    // leave the pixel beside it to what was under it (at the window's edges too).
+    const int ix0 = std::max(0, int(std::ceil(x0)) + 1), iy0 = std::max(0, int(std::ceil(y0)) + 1);
+    const int ix1 = std::min(width, int(std::floor(x1)) - 1), iy1 = std::min(height, int(std::floor(y1)) - 1);
+    if (ix1 <= ix0 || iy1 <= iy0) return false;
+    *out = {ix0, iy0, ix1 - ix0, iy1 - iy0};
+    return true;
+}
+
+std::size_t DrawList::first_shown(const SDL_Rect& d, const std::vector<std::pair<std::size_t, SDL_Rect>>& covers) {
+    std::vector<SDL_Rect> seen;
+    for (std::size_t k = covers.size(); k-- > 0;) {
+        if (!overlaps(covers[k].second, d)) continue;
+        seen.push_back(covers[k].second);
+        if (covered_by(d, seen)) return covers[k].first;
+    }
+    return 0;
+}
+
+std::vector<std::pair<std::size_t, SDL_Rect>> DrawList::covers(int width, int height) const {
+    std::vector<std::pair<std::size_t, SDL_Rect>> out;
+    if (!skip_hidden_) return out;
+    SDL_Rect cover;
+    for (std::size_t i = 0; i < commands_.size(); ++i)
+        if (opaque_cover(commands_[i], width, height, &cover)) out.emplace_back(i, cover);
+    return out;
+}
+
 DrawList::Outcome DrawList::replay(SDL_Renderer* r, const DrawList* previous, std::uint32_t clear, int width,
                                    int height) {
     Outcome out;
@@ -593,10 +683,16 @@ DrawList::Outcome DrawList::replay(SDL_Renderer* r, const DrawList* previous, st
         out.full = true;
         out.pixels = (long long)width * height;
         SDL_RenderSetClipRect(r, nullptr);
-        clear_draw();
-        SDL_RenderClear(r);
+        // Calls wholly under opaque ones drawn later are not drawn at all.
+        const std::size_t start = first_shown({0, 0, width, height}, covers(width, height));
+        if (start == 0) {
+            clear_draw();
+            SDL_RenderClear(r);
+        }
         bool clip_on = false;
-        for (const Command& c : commands_) {
+        for (std::size_t i = start; i < commands_.size(); ++i) {
+            const Command& c = commands_[i];
+            ++out.calls;
             if (c.clipped) {
                 if (c.bounds.w <= 0) continue;
                 SDL_RenderSetClipRect(r, &c.clip);
@@ -610,20 +706,28 @@ DrawList::Outcome DrawList::replay(SDL_Renderer* r, const DrawList* previous, st
         SDL_RenderSetClipRect(r, nullptr);
         return out;
     }
-    return draw_rects(r, rects, clear);
+    return draw_rects(r, rects, clear, width, height);
 }
 
-DrawList::Outcome DrawList::draw_rects(SDL_Renderer* r, const std::vector<SDL_Rect>& rects, std::uint32_t clear) const {
+DrawList::Outcome DrawList::draw_rects(SDL_Renderer* r, const std::vector<SDL_Rect>& rects, std::uint32_t clear,
+                                      int width, int height) const {
     Outcome out;
     out.rects = int(rects.size());
+    const auto hiding = covers(width, height);
     for (const SDL_Rect& d : rects) {
         out.pixels += area(d);
         SDL_RenderSetClipRect(r, &d);
-        SDL_SetRenderDrawColor(r, Uint8(clear), Uint8(clear >> 8), Uint8(clear >> 16), Uint8(clear >> 24));
-        SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
-        SDL_RenderFillRect(r, &d);
-        for (const Command& c : commands_) {
+        // Calls wholly under opaque ones drawn later are not drawn here.
+        const std::size_t start = first_shown(d, hiding);
+        if (start == 0) {
+            SDL_SetRenderDrawColor(r, Uint8(clear), Uint8(clear >> 8), Uint8(clear >> 16), Uint8(clear >> 24));
+            SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
+            SDL_RenderFillRect(r, &d);
+        }
+        for (std::size_t i = start; i < commands_.size(); ++i) {
+            const Command& c = commands_[i];
             if (c.bounds.w <= 0 || !overlaps(c.bounds, d)) continue;
+            ++out.calls;
             SDL_Rect cut = d;
             if (c.clipped && !intersect(c.clip, d, &cut)) continue;
             SDL_RenderSetClipRect(r, &cut);
@@ -654,7 +758,7 @@ DrawList::Outcome DrawList::replay_moved(SDL_Renderer* r, const DrawList& previo
     for (const SDL_Rect& d : rects) changed += area(d);
     if (double(changed) > FULL_REDRAW_SHARE * double(width) * double(height) || !move || !move())
         return replay(r, nullptr, clear, width, height);
-    Outcome out = draw_rects(r, rects, clear);
+    Outcome out = draw_rects(r, rects, clear, width, height);
     out.moved = true;
     return out;
 }

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace eng {
@@ -51,7 +52,10 @@ public:
         int rects = 0;             // changed rectangles drawn (when not full)
         long long pixels = 0;      // pixels drawn again
         bool moved = false;        // the window's pixels were moved first (a pan)
+        int calls = 0;             // calls drawn (once per changed rectangle they reach)
     };
+    // Off: calls wholly under opaque ones drawn later are drawn all the same (to compare).
+    void set_skip_hidden(bool on) { skip_hidden_ = on; }
     // Draws this frame on `r` (whose window holds `previous`, or anything when previous is
     // null): everything when `previous` is null, else only where the two lists differ. Each
     // drawn region starts from `clear` (rgba). Leaves the clip off.
@@ -105,7 +109,14 @@ private:
     template <class At>
     std::uint64_t moved_shape(const Command& c, At& at) const;
     void draw(SDL_Renderer* r, const Command& c) const;
-    Outcome draw_rects(SDL_Renderer* r, const std::vector<SDL_Rect>& rects, std::uint32_t clear) const;
+    Outcome draw_rects(SDL_Renderer* r, const std::vector<SDL_Rect>& rects, std::uint32_t clear, int width,
+                       int height) const;
+    // The window pixels the call surely paints over whatever was there, or false.
+    bool opaque_cover(const Command& c, int width, int height, SDL_Rect* out) const;
+    // Every such call, by index, in order.
+    std::vector<std::pair<std::size_t, SDL_Rect>> covers(int width, int height) const;
+    // The first call that shows anywhere in `d`: after it, opaque calls cover all of `d`.
+    static std::size_t first_shown(const SDL_Rect& d, const std::vector<std::pair<std::size_t, SDL_Rect>>& covers);
 
     std::vector<Command> commands_;
     std::vector<SDL_Vertex> verts_;
@@ -114,6 +125,7 @@ private:
     std::vector<RoundBox> boxes_;
     mutable std::vector<SDL_FRect> box_rows_;
     bool clipped_ = false;
+    bool skip_hidden_ = true;
     SDL_Rect clip_{};
     SDL_Rect screen_{};
 };

@@ -61,9 +61,12 @@ public:
             gradient_rows(p, 0, edge, s.x, top, mid);
             gradient_rows(p, edge, s.y, s.x, sea, deep);
         } else {
-            p.triangles({{0, 0}, {s.x, 0}, {0, horizon}, {s.x, 0}, {s.x, horizon}, {0, horizon}},
+            // A little past the window and the sky under the sea's edge: the opaque pair then
+            // hides all under it, and redrawing what moves over it draws nothing of the island.
+            const float x0 = -3, x1 = s.x + 3, y0 = -3, y1 = s.y + 3, under = horizon + 4;
+            p.triangles({{x0, y0}, {x1, y0}, {x0, under}, {x1, y0}, {x1, under}, {x0, under}},
                         {top, top, mid, top, mid, mid});
-            p.triangles({{0, horizon}, {s.x, horizon}, {0, s.y}, {s.x, horizon}, {s.x, s.y}, {0, s.y}},
+            p.triangles({{x0, horizon}, {x1, horizon}, {x0, y1}, {x1, horizon}, {x1, y1}, {x0, y1}},
                         {sea, sea, deep, sea, deep, deep});
         }
         double t = tree() ? tree()->elapsed() : 0;

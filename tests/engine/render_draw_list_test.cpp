@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "engine/platform/rng.h"
@@ -171,6 +172,64 @@ TEST_F(DrawListTest, PartialFramesEndWithTheWholeFramesPixels) {
         ASSERT_TRUE(kept_frame().full);
     }
     EXPECT_GT(partial, 20);
+}
+
+// Calls wholly under opaque ones drawn after them (a sky of gradient triangles, a sea of one
+// rect over its lower edge, together over the whole window) are left out, whole frames and
+// changed rectangles alike, and the pixels stay the same.
+TEST_F(DrawListTest, CallsUnderOpaqueOnesAreLeftOutAndThePixelsStayTheSame) {
+    SDL_Renderer* r = renderer.sdl();
+    const float horizon = 130.4f;
+    auto build = [&](DrawList& l, float x, bool skip) {
+        l.clear();
+        l.set_screen(SW, SH);
+        l.set_skip_hidden(skip);
+        const SDL_FRect under{10, 10, 60, 40};
+        l.copy(*textures[0], 0xffffffffu, SDL_BLENDMODE_BLEND, nullptr, SDL_FRect{x, 20, 30, 26}, 0, SDL_FLIP_NONE);
+        l.fill_rects(0x800000ffu, &under, 1);
+        const SDL_Color top{140, 200, 240, 255}, mid{255, 222, 210, 255};
+        const float x0 = -2, x1 = float(SW) + 2;
+        const SDL_Vertex sky[6] = {{{x0, -2}, top, {}},     {{x1, -2}, top, {}},     {{x0, horizon}, mid, {}},
+                                   {{x1, -2}, top, {}},     {{x1, horizon}, mid, {}}, {{x0, horizon}, mid, {}}};
+        l.geometry(nullptr, SDL_BLENDMODE_NONE, sky, 6, nullptr, 0);
+        const SDL_FRect sea{x0, horizon - 20, x1 - x0, float(SH) + 22 - horizon};
+        l.fill_rects(0xffdcc478u, &sea, 1);
+        const SDL_FRect over{x + 100, 60, 20, 20};
+        l.fill_rects(0xc0ffffffu, &over, 1);
+    };
+    const std::uint32_t clear = 0xff000000u;
+    auto pixels_of = [&](DrawList& l, const DrawList* previous) {
+        const DrawList::Outcome o = l.replay(r, previous, clear, SW, SH);
+        return std::make_pair(o, renderer.read_pixels());
+    };
+    DrawList a, all;
+    build(a, 40, true);
+    build(all, 40, false);
+    auto [skipped, skipped_px] = pixels_of(a, nullptr);
+    auto [drawn, drawn_px] = pixels_of(all, nullptr);
+    EXPECT_EQ(differing(skipped_px, drawn_px), 0);
+    EXPECT_EQ(skipped.calls, 3);  // the sky, the sea and what is over them
+    EXPECT_EQ(drawn.calls, 5);
+
+    // The picture under the sky moves, so does the rect over it: only the latter is drawn again.
+    pixels_of(a, nullptr);
+    DrawList b;
+    build(b, 44, true);
+    auto [changed, changed_px] = pixels_of(b, &a);
+    EXPECT_FALSE(changed.full);
+    DrawList b_all;
+    build(b_all, 44, false);
+    auto [whole, whole_px] = pixels_of(b_all, nullptr);
+    EXPECT_EQ(differing(changed_px, whole_px), 0);
+    // Drawn again without leaving anything out, the same change draws the picture and the
+    // blended rect under the sky too.
+    pixels_of(all, nullptr);
+    DrawList b_all_kept;
+    build(b_all_kept, 44, false);
+    auto [unskipped, unskipped_px] = pixels_of(b_all_kept, &all);
+    EXPECT_EQ(differing(unskipped_px, whole_px), 0);
+    EXPECT_EQ(unskipped.rects, changed.rects);
+    EXPECT_LT(changed.calls, unskipped.calls);
 }
 
 TEST_F(DrawListTest, PannedFramesMoveTheWindowAndEndWithTheWholeFramesPixels) {
