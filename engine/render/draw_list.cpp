@@ -717,9 +717,13 @@ DrawList::Outcome DrawList::draw_rects(SDL_Renderer* r, const std::vector<SDL_Re
     for (const SDL_Rect& d : rects) {
         out.pixels += area(d);
         SDL_RenderSetClipRect(r, &d);
-        // Calls wholly under opaque ones drawn later are not drawn here.
+        // Calls wholly under opaque ones drawn later are not drawn here, and where the first
+        // call drawn writes every pixel anyway (the island's ground under a drifting cloud),
+        // the region is not cleared first.
         const std::size_t start = first_shown(d, hiding);
-        if (start == 0) {
+        const bool first_covers = start == 0 && !hiding.empty() && hiding.front().first == 0 &&
+                                  contains(hiding.front().second, d);
+        if (start == 0 && !first_covers) {
             SDL_SetRenderDrawColor(r, Uint8(clear), Uint8(clear >> 8), Uint8(clear >> 16), Uint8(clear >> 24));
             SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
             SDL_RenderFillRect(r, &d);
