@@ -178,13 +178,6 @@ std::vector<std::uint8_t> Image::encode_png() const {
     return out;
 }
 
-bool Image::opaque() const {
-    if (empty()) return false;
-    for (std::uint32_t p : pixels_)
-        if ((p >> 24) != 0xffu) return false;
-    return true;
-}
-
 void Image::make_opaque() {
     for (std::uint32_t& p : pixels_) p |= 0xff000000u;
 }

@@ -25,8 +25,7 @@ public:
     Color get_pixel(int x, int y) const;
     void set_pixel(int x, int y, Color c);
 
-    // No pixel lets anything show through (every alpha is 255).
-    bool opaque() const;
+    // Sets every alpha to 255 (a picture known to be opaque, less its blender's rounding).
     void make_opaque();
 
     // A grey copy (by luminance) with every alpha multiplied by `alpha`.

@@ -211,12 +211,13 @@ void IslandGround::start_bake(eng::Painter& p) {
         cp.set_transform(eng::Transform2D::make({-area.position.x * scale, -area.position.y * scale}, 0, {scale, scale}));
         bake(cp);
         bake_picture_ = canvas.finish();
-        // The first fill covers every pixel, so all are opaque; the blender's rounding leaves
-        // some at 253 or 254, which would make the picture blend for nothing.
+        // The first fill covers every pixel, so all are opaque; the blender's rounding (and the
+        // resampler's) leaves some at 253 or 254, which would make the picture blend for nothing.
         bake_picture_.make_opaque();
-        if (sw > 0 && sh > 0 && (sw != w || sh != h) && !bake_picture_.empty())
+        if (sw > 0 && sh > 0 && (sw != w || sh != h) && !bake_picture_.empty()) {
             bake_on_screen_ = eng::resample(bake_picture_, sw, sh);
-        bake_opaque_ = bake_picture_.opaque() && (bake_on_screen_.empty() || bake_on_screen_.opaque());
+            bake_on_screen_.make_opaque();
+        }
     });
 }
 
@@ -225,7 +226,7 @@ void IslandGround::take_bake(eng::Painter& p) {
     if (!bake_picture_.empty()) baked_ = p.renderer().create_texture(std::move(bake_picture_));
     if (baked_ && !bake_on_screen_.empty()) on_screen_ = p.renderer().create_texture(bake_on_screen_, false);
     for (eng::Texture* t : {baked_.get(), on_screen_.get()})
-        if (t) t->set_opaque(bake_opaque_);
+        if (t) t->set_opaque(true);
     bake_picture_ = {};
     bake_on_screen_ = {};
     bake_failed_ = !baked_;

@@ -88,6 +88,5 @@ private:
     std::unique_ptr<eng::Thread> bake_thread_;
     // Written by the worker, read after it is joined.
     eng::Image bake_picture_, bake_on_screen_;
-    bool bake_opaque_ = false;  // written by the bake thread before it ends
     std::thread::id baked_on_;
 };
