@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "engine/audio/sound.h"
@@ -158,14 +159,15 @@ void AudioServer::voice_effect(int, void* stream, int len, void* udata) {
     int frames = len / (channels * bps);
     thread_local std::vector<float> buffer;
     buffer.resize(size_t(frames) * size_t(channels));
-    (*voice)->mix(buffer.data(), frames, channels, s.carrier_freq_);
+    if ((*voice)->mix(buffer.data(), frames, channels, s.carrier_freq_)) {
+        std::memset(stream, 0, size_t(len));
+        return;
+    }
     if (s.carrier_format_ == AUDIO_F32SYS) {
         std::copy(buffer.begin(), buffer.end(), static_cast<float*>(stream));
         return;
     }
-    auto* out = static_cast<Sint16*>(stream);
-    for (size_t i = 0; i < buffer.size(); ++i)
-        out[i] = Sint16(std::lround(std::clamp(buffer[i], -1.0f, 1.0f) * 32767.0f));
+    floats_to_s16(buffer.data(), static_cast<Sint16*>(stream), buffer.size());
 }
 
 void AudioServer::voice_done(int, void* udata) { delete static_cast<std::shared_ptr<Voice>*>(udata); }

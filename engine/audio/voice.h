@@ -5,19 +5,25 @@
 // neither waits for the other. Plain code with no device, so tests drive it directly.
 
 #include <atomic>
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 
 #include "engine/audio/sound.h"
 
 namespace eng {
 
+// Float samples to 16-bit, clamped to -1..1 and rounded half away from zero (as std::lround).
+void floats_to_s16(const float* in, std::int16_t* out, std::size_t count);
+
 class Voice {
 public:
     // loops: 0 plays once, n repeats the loop region n more times, -1 forever.
     Voice(std::shared_ptr<const Sound> sound, int loops, float pitch = 1.0f, float gain = 1.0f);
 
-    // Overwrites `frames` frames of `out_channels` at `out_rate`; silence once ended.
-    void mix(float* out, int frames, int out_channels, int out_rate);
+    // Overwrites `frames` frames of `out_channels` at `out_rate`; silence once ended. True when
+    // every frame written is silence (ended, or faded out all through).
+    bool mix(float* out, int frames, int out_channels, int out_rate);
 
     void set_pitch(float pitch) { pitch_.store(pitch > 0.01f ? pitch : 0.01f, std::memory_order_relaxed); }
     float pitch() const { return pitch_.load(std::memory_order_relaxed); }

@@ -2,7 +2,10 @@
 // glides, and channel layouts.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <iterator>
 #include <vector>
 
 #include "engine/audio/sound.h"
@@ -101,4 +104,106 @@ TEST(AudioSound, KeepsLoopPointsInRangeAndWritesStereoWav) {
     EXPECT_EQ(wav[22], 2);                       // channels
     EXPECT_EQ(wav[32], 4);                       // block align
     EXPECT_FALSE(Sound::from_frames(s, 3, 22050));  // only mono and stereo
+}
+
+namespace {
+// The plain per-frame mix the voice's run loops must match sample for sample.
+struct ReferenceVoice {
+    std::shared_ptr<const Sound> s;
+    double pos = 0;
+    int loops = 0, ramp = 0;
+    float applied = -1;
+    bool ended = false;
+    void mix(float* out, int frames, int oc, int rate, float pitch, float target) {
+        if (ended) {
+            std::fill(out, out + frames * oc, 0.0f);
+            return;
+        }
+        const double step = double(pitch) * s->rate() / rate, total = double(s->frames());
+        const std::size_t ls = s->loop_start(), le = s->loop_end();
+        const double len = double(le - ls);
+        if (applied < 0) applied = target;
+        const float g0 = applied, dg = (target - g0) / float(frames);
+        applied = target;
+        int f = 0;
+        for (; f < frames; ++f) {
+            bool looping = loops != 0 && len > 0;
+            if (looping && pos >= double(le)) {
+                pos -= len;
+                if (loops > 0) --loops;
+                looping = loops != 0;
+            }
+            if (pos >= total) break;
+            auto i = std::size_t(pos);
+            float frac = float(pos - double(i));
+            std::size_t j = i + 1;
+            if (j == le && looping) j = ls;
+            if (j >= s->frames()) j = i;
+            float gain = g0 + dg * float(f);
+            if (ramp < Voice::RAMP_FRAMES) gain *= float(ramp++) / Voice::RAMP_FRAMES;
+            float* o = out + std::size_t(f) * std::size_t(oc);
+            float l = s->sample(i, 0) + (s->sample(j, 0) - s->sample(i, 0)) * frac;
+            float r = s->channels() > 1 ? s->sample(i, 1) + (s->sample(j, 1) - s->sample(i, 1)) * frac : l;
+            if (oc == 1) {
+                o[0] = 0.5f * (l + r) * gain;
+            } else {
+                o[0] = l * gain;
+                o[1] = r * gain;
+                for (int c = 2; c < oc; ++c) o[c] = 0.0f;
+            }
+            pos += step;
+        }
+        for (int k = f * oc; k < frames * oc; ++k) out[k] = 0.0f;
+        if (f < frames) ended = true;
+    }
+};
+}  // namespace
+
+TEST(AudioVoice, RunsMixTheSameSamplesAsFrameByFrame) {
+    // A sound with distinct samples on both channels, so a frame read from the wrong place or
+    // channel shows.
+    std::vector<float> stereo(2 * 257);
+    for (std::size_t k = 0; k < stereo.size(); ++k) stereo[k] = float(std::sin(0.37 * double(k))) * 0.8f;
+    std::vector<float> mono(257);
+    for (std::size_t k = 0; k < mono.size(); ++k) mono[k] = float(std::cos(0.21 * double(k))) * 0.7f;
+    struct Case {
+        int channels, out_channels, loops, out_rate;
+        float pitch;
+        std::size_t loop_start, loop_end;
+    } cases[] = {
+        {2, 2, 0, 1000, 1.0f, 0, 0},     {2, 2, -1, 1000, 1.0f, 40, 200}, {1, 2, 3, 1000, 1.0f, 10, 30},
+        {2, 1, -1, 1000, 1.0f, 0, 257},  {2, 2, -1, 1300, 1.0f, 40, 200}, {2, 2, 2, 1000, 0.73f, 5, 60},
+        {1, 3, -1, 1000, 2.5f, 100, 102}, {2, 2, -1, 1000, 7.0f, 0, 3},   {1, 1, 0, 700, 1.9f, 0, 0},
+    };
+    for (const auto& c : cases) {
+        auto sound = Sound::from_frames(c.channels == 2 ? stereo : mono, c.channels, 1000, c.loop_start, c.loop_end);
+        ASSERT_TRUE(sound);
+        Voice v(sound, c.loops, c.pitch);
+        ReferenceVoice ref{sound, 0, c.loops};
+        // Buffers of uneven sizes, with a gain change partway, so runs start and stop anywhere.
+        for (int b : {1, 7, 64, 333, 1024, 5, 300, 2048}) {
+            const float gain = b == 333 ? 0.4f : b == 5 || b == 300 ? 0.0f : 1.0f;
+            v.set_gain(gain);
+            std::vector<float> got(std::size_t(b * c.out_channels), 9.0f), want(got.size(), 9.0f);
+            const bool quiet = v.mix(got.data(), b, c.out_channels, c.out_rate);
+            // Faded out all through (the buffer after the fade to zero) reads as silence.
+            if (b == 300) EXPECT_TRUE(quiet);
+            ref.mix(want.data(), b, c.out_channels, c.out_rate, c.pitch, gain);
+            ASSERT_EQ(got, want) << "channels " << c.channels << " pitch " << c.pitch << " rate " << c.out_rate
+                                 << " buffer " << b;
+            EXPECT_EQ(v.ended(), ref.ended);
+            if (quiet)
+                for (float x : got) ASSERT_EQ(x, 0.0f) << "buffer " << b;
+        }
+    }
+}
+
+TEST(AudioVoice, SixteenBitSamplesRoundLikeLround) {
+    const float values[] = {0.0f, -0.0f, 1.0f, -1.0f, 1.5f, -7.0f, 0.5f / 32767.0f, -0.5f / 32767.0f,
+                            1.5f / 32767.0f, 0.49999997f / 32767.0f, std::nextafter(0.5f / 32767.0f, 1.0f),
+                            0.123456f, -0.987654f, 2.5f / 32767.0f, -2.5f / 32767.0f};
+    std::int16_t out[std::size(values)];
+    floats_to_s16(values, out, std::size(values));
+    for (std::size_t i = 0; i < std::size(values); ++i)
+        EXPECT_EQ(out[i], std::int16_t(std::lround(std::clamp(values[i], -1.0f, 1.0f) * 32767.0f))) << values[i];
 }
