@@ -16,6 +16,7 @@ constexpr std::uint32_t WHITE8 = 0xffffffffu;
 constexpr std::uint32_t VAR_FLIP_H = 1;
 constexpr std::uint32_t VAR_FLIP_V = 2;
 constexpr std::uint32_t VAR_SCALED = 4;
+constexpr std::uint32_t VAR_TURNED = 8;
 // A scaled copy is made once the same size has been asked for this often (so size tweens
 // don't fill the cache with one-frame copies).
 constexpr std::uint32_t SCALED_AFTER = 2;
@@ -29,6 +30,22 @@ constexpr int SCALED_COPIES_PER_FRAME = 2;
 // size follows its own size rather than the rounding of its far edges, which flips as the camera
 // pans and made a new copy every other frame.
 constexpr float LARGE_PICTURE_PIXELS = 4.0f * 1280 * 720;
+
+// Turned copies: a picture drawn turned or skewed on the software renderer is baked once into a
+// picture of its own, then blitted at whole pixels (a plain blit, about a tenth of SDL's turned
+// copies and textured triangles, and drawn the same when cut by a clip). The map's columns are
+// kept in 1/16 px over the picture's width and height, and its position in quarter pixels: off
+// by less than a tenth of a pixel anywhere, which no one sees.
+constexpr float TURN_STEPS = 16;
+constexpr float TURN_PHASES = 4;
+// Pictures larger than this (either side, in pixels) are drawn by SDL as before.
+constexpr int TURNED_MAX_SIDE = 1024;
+// Output pixels baked per frame at most (one copy is always allowed): a scene showing many
+// new poses at once spreads the work over a few frames.
+constexpr long TURNED_PIXELS_PER_FRAME = 96 * 1024;
+// A texture that missed in this many frames in a row without a hit is turning all the time (a
+// spin tween): from then on a pose is baked only once it is drawn again in a later frame.
+constexpr int RESTLESS_AFTER = 3;
 
 // Where the software path blits an axis-aligned quad with screen corners p0 and p1: whole
 // pixels, since the blitter truncates, which leaves seams between tiles.
@@ -141,6 +158,8 @@ struct CopyKey {
     std::uint32_t extra = 0;  // flags | brightening << 8, or the outline width
     // Scaled copies only: source region and screen size.
     std::uint32_t src_xy = 0, src_wh = 0, dst_wh = 0;
+    // Turned copies only: the map's columns in TURN_STEPS (dst_wh holds the phase).
+    std::int32_t map[4] = {0, 0, 0, 0};
     bool operator==(const CopyKey&) const = default;
 };
 struct CopyKeyHash {
@@ -153,6 +172,8 @@ struct CopyKeyHash {
         h = mix(h, (std::uint64_t(k.rgba) << 32) | k.extra);
         h = mix(h, (std::uint64_t(k.src_xy) << 32) | k.src_wh);
         h = mix(h, k.dst_wh);
+        h = mix(h, (std::uint64_t(std::uint32_t(k.map[0])) << 32) | std::uint32_t(k.map[1]));
+        h = mix(h, (std::uint64_t(std::uint32_t(k.map[2])) << 32) | std::uint32_t(k.map[3]));
         return std::size_t(h);
     }
 };
@@ -229,6 +250,32 @@ SDL_Rect to_sdl_rect(const Rect2& r) {
     return {x0, y0, x1 - x0, y1 - y0};
 }
 
+// Where a turned copy is drawn and how it is made, worked out from its key alone, so a cache
+// hit places the copy exactly where it was baked for.
+struct TurnedPlan {
+    Vec2 col_x, col_y, shift;  // the source's map into the copy (see warp)
+    int x = 0, y = 0, w = 0, h = 0;  // the copy's box, from the pixel its source's corner is in
+};
+
+TurnedPlan plan_turned(const CopyKey& k, int sw, int sh) {
+    TurnedPlan p;
+    p.col_x = Vec2{float(k.map[0]), float(k.map[1])} / (TURN_STEPS * float(sw));
+    p.col_y = Vec2{float(k.map[2]), float(k.map[3])} / (TURN_STEPS * float(sh));
+    const Vec2 phase{float(k.dst_wh & 0xffff) / TURN_PHASES, float(k.dst_wh >> 16) / TURN_PHASES};
+    const Vec2 ex = p.col_x * float(sw), ey = p.col_y * float(sh);
+    const Vec2 c[4] = {phase, phase + ex, phase + ey, phase + ex + ey};
+    float x0 = c[0].x, x1 = c[0].x, y0 = c[0].y, y1 = c[0].y;
+    for (const Vec2& q : c) x0 = std::min(x0, q.x), x1 = std::max(x1, q.x), y0 = std::min(y0, q.y), y1 = std::max(y1, q.y);
+    // Room for the filter's soft rim, half a (possibly shrunk) source pixel wide.
+    const float g = 0.75f * (std::max(1.0f, p.col_x.length()) + std::max(1.0f, p.col_y.length())) + 0.5f;
+    p.x = int(std::floor(x0 - g));
+    p.y = int(std::floor(y0 - g));
+    p.w = int(std::ceil(x1 + g)) - p.x;
+    p.h = int(std::ceil(y1 + g)) - p.y;
+    p.shift = phase - Vec2{float(p.x), float(p.y)};
+    return p;
+}
+
 bool is_orthogonal(const Transform2D& t) {
     float lx = t.x.length(), ly = t.y.length();
     return std::fabs(t.x.dot(t.y)) <= 1e-4f * lx * ly;
@@ -241,7 +288,8 @@ struct Painter::Impl {
     CopyCache variants{512, 64u << 20};
     CopyCache large_variants{1, 256u << 20};
     CopyCache outlines{128, 32u << 20};
-    std::uint64_t variants_made = 0, variant_hits = 0, outlines_made = 0;
+    CopyCache turned{1024, 48u << 20};
+    std::uint64_t variants_made = 0, variant_hits = 0, outlines_made = 0, turned_made = 0, turned_hits = 0;
 
     // Scratch buffers reused every call so shapes allocate nothing once warmed up.
     std::vector<SDL_Vertex> verts;
@@ -342,6 +390,88 @@ struct Painter::Impl {
         return cache.insert(key, tex.weak_from_this(), std::move(made));
     }
 
+    // Per texture: frames in a row that asked for a turned copy not in the cache, and no hit.
+    struct TurnWatch {
+        std::uint64_t frame = ~std::uint64_t(0);
+        int misses = 0;
+    };
+    std::unordered_map<std::uint64_t, TurnWatch> turn_watch;
+    // Poses of restless textures not baked yet, by the frame they were first drawn in.
+    std::unordered_map<CopyKey, std::uint64_t, CopyKeyHash> turn_requests;
+    std::uint64_t turned_budget_frame = ~std::uint64_t(0);
+    long turned_pixels_in_frame = 0;
+
+    const Texture* turned_copy(Renderer& r, const Texture& tex, const CopyKey& key, const SDL_Rect& s,
+                               std::uint32_t rgba, std::uint32_t bright, const TurnedPlan& plan) {
+        // Drawn straight (a whole frame, a picture into a target): copies baked for kept frames
+        // are used, so both look the same, but none are made.
+        if (!list) return turned.find(key);
+        if (turn_watch.size() > 4096) turn_watch.clear();
+        TurnWatch& watch = turn_watch[tex.id()];
+        if (const Texture* hit = turned.find(key)) {
+            ++turned_hits;
+            watch.misses = 0;
+            return hit;
+        }
+        if (tex.image().empty()) return nullptr;
+        const std::uint64_t frame = r.frame_index();
+        if (watch.frame != frame) {
+            watch.frame = frame;
+            ++watch.misses;
+        }
+        if (watch.misses > RESTLESS_AFTER) {
+            if (turn_requests.size() > 4096) turn_requests.clear();
+            auto [it, fresh] = turn_requests.try_emplace(key, frame);
+            if (fresh || it->second == frame) return nullptr;
+        }
+        if (frame != turned_budget_frame) {
+            turned_budget_frame = frame;
+            turned_pixels_in_frame = 0;
+        }
+        const long pixels = long(plan.w) * plan.h;
+        if (turned_pixels_in_frame > 0 && turned_pixels_in_frame + pixels > TURNED_PIXELS_PER_FRAME) return nullptr;
+        turned_pixels_in_frame += pixels;
+        turn_requests.erase(key);
+        ++turned_made;
+        const Image region = make_copy(tex.image(), CopySpec{rgba, bright, false, false, true, s, s.w, s.h});
+        TexturePtr made = r.create_texture(warp(region, plan.col_x, plan.col_y, plan.shift, plan.w, plan.h), false);
+        if (!made) return nullptr;
+        return turned.insert(key, tex.weak_from_this(), std::move(made));
+    }
+
+    // A turned or skewed quad on the software renderer as a plain blit of its baked copy; false
+    // when it is drawn the slow way (too large, a pose not baked yet).
+    bool draw_turned(Renderer& renderer, const Transform2D& t, const Texture& tex, const Rect2& dest,
+                     const SDL_Rect& s, bool flip_h, bool flip_v, std::uint32_t rgba, std::uint32_t bright) {
+        if (s.w <= 0 || s.h <= 0 || s.w > TURNED_MAX_SIDE || s.h > TURNED_MAX_SIDE) return false;
+        // Source pixel (u, v) of the region lands at b + u * cx + v * cy on the window.
+        const Vec2 cx = t.x * (dest.size.x / float(s.w) * (flip_h ? -1.0f : 1.0f));
+        const Vec2 cy = t.y * (dest.size.y / float(s.h) * (flip_v ? -1.0f : 1.0f));
+        const Vec2 b = t.xform({dest.position.x + (flip_h ? dest.size.x : 0), dest.position.y + (flip_v ? dest.size.y : 0)});
+        const float m[4] = {cx.x * float(s.w), cx.y * float(s.w), cy.x * float(s.h), cy.y * float(s.h)};
+        CopyKey key{tex.id(), rgba, VAR_TURNED | (bright << 8)};
+        for (int i = 0; i < 4; ++i) {
+            const float q = m[i] * TURN_STEPS;
+            if (!(std::fabs(q) < 1e8f)) return false;
+            key.map[i] = std::int32_t(std::lround(q));
+        }
+        if (std::abs(std::int64_t(key.map[0]) * key.map[3] - std::int64_t(key.map[1]) * key.map[2]) < 16 * 16)
+            return false;  // flattened to (almost) nothing
+        if (!(std::fabs(b.x) < 1e6f && std::fabs(b.y) < 1e6f)) return false;
+        const long long qx = std::llround(double(b.x) * TURN_PHASES), qy = std::llround(double(b.y) * TURN_PHASES);
+        const long long px = qx >= 0 ? qx / 4 : -((-qx + 3) / 4), py = qy >= 0 ? qy / 4 : -((-qy + 3) / 4);
+        key.src_xy = pack16(s.x, s.y);
+        key.src_wh = pack16(s.w, s.h);
+        key.dst_wh = pack16(int(qx - px * 4), int(qy - py * 4));
+        const TurnedPlan plan = plan_turned(key, s.w, s.h);
+        if (plan.w <= 0 || plan.h <= 0 || plan.w > TURNED_MAX_SIDE || plan.h > TURNED_MAX_SIDE) return false;
+        const Texture* c = turned_copy(renderer, tex, key, s, rgba, bright, plan);
+        if (!c) return false;
+        const SDL_FRect d{float(px + plan.x), float(py + plan.y), float(plan.w), float(plan.h)};
+        out_copy(renderer.sdl(), *c, WHITE8, SDL_BLENDMODE_BLEND, nullptr, d);
+        return true;
+    }
+
     // One textured quad. Picks the cheapest SDL call for the transform: plain copy, copy
     // with rotation/flip, or geometry for skews. On the software renderer colour, mirroring
     // and (for steady sizes) scaling come from cached copies, so the blit stays a plain one;
@@ -391,6 +521,7 @@ struct Painter::Impl {
             return;
         }
 
+        if (software && !add && draw_turned(renderer, t, tex, dest, s, flip_h, flip_v, rgba, bright)) return;
         const Texture* use = &tex;
         std::uint32_t mod = rgba;
         if (software && (rgba != WHITE8 || bright != 0)) {
@@ -518,6 +649,10 @@ PainterStats Painter::stats() const {
     s.tint_cache_hits = impl_->variant_hits;
     s.outline_cache_size = impl_->outlines.size();
     s.outlines_made = impl_->outlines_made;
+    s.turned_cache_size = impl_->turned.size();
+    s.turned_cache_bytes = impl_->turned.bytes();
+    s.turned_copies_made = impl_->turned_made;
+    s.turned_cache_hits = impl_->turned_hits;
     return s;
 }
 
@@ -583,10 +718,15 @@ void Painter::clear_caches() {
     impl_->variants.clear();
     impl_->large_variants.clear();
     impl_->outlines.clear();
+    impl_->turned.clear();
 }
 
 void Painter::set_tint_cache_limits(std::size_t max_entries, std::size_t max_bytes) {
     impl_->variants.set_limits(max_entries, max_bytes);
+}
+
+void Painter::set_turned_cache_limits(std::size_t max_entries, std::size_t max_bytes) {
+    impl_->turned.set_limits(max_entries, max_bytes);
 }
 
 void Painter::set_clip(const Rect2& screen_rect) {

@@ -1,7 +1,8 @@
 #pragma once
 // What canvas items draw with. The scene tree sets the item's global transform and its
 // inherited colour before calling its draw step; every call here takes local coordinates.
-// Colour modulates stay cheap on the software renderer: tinted copies are cached.
+// Colour modulates stay cheap on the software renderer: tinted copies are cached, and so are
+// turned and skewed ones in kept frames (baked once, then blitted plainly).
 
 #include <memory>
 #include <string>
@@ -31,6 +32,10 @@ struct PainterStats {
     std::uint64_t tint_cache_hits = 0;
     std::size_t outline_cache_size = 0;
     std::uint64_t outlines_made = 0;
+    std::size_t turned_cache_size = 0;    // turned / skewed copies held (software, kept frames)
+    std::size_t turned_cache_bytes = 0;
+    std::uint64_t turned_copies_made = 0;
+    std::uint64_t turned_cache_hits = 0;
 };
 
 class Painter {
@@ -111,10 +116,12 @@ public:
     };
 
     PainterStats stats() const;
-    // Drops every cached copy (tinted, mirrored, outlines).
+    // Drops every cached copy (tinted, mirrored, turned, outlines).
     void clear_caches();
     // Bounds of the tinted-copy cache: entry count and total pixel bytes.
     void set_tint_cache_limits(std::size_t max_entries, std::size_t max_bytes);
+    // Bounds of the turned-copy cache, likewise.
+    void set_turned_cache_limits(std::size_t max_entries, std::size_t max_bytes);
 
 private:
     struct Impl;

@@ -128,4 +128,63 @@ Image resample(const Image& src, int w, int h, int max_bands) {
     return result;
 }
 
+Image warp(const Image& src, Vec2 col_x, Vec2 col_y, Vec2 shift, int w, int h) {
+    Image out(std::max(w, 0), std::max(h, 0));
+    if (src.empty() || w <= 0 || h <= 0) return out;
+    // Shrunk along a source axis: resampled first, so the bilinear taps below see about one
+    // source pixel per output pixel and fine detail averages instead of sparkling.
+    const int sw = src.width(), sh = src.height();
+    const float lx = col_x.length(), ly = col_y.length();
+    const int pw = lx < 1 ? std::clamp(int(std::lround(float(sw) * lx)), 1, sw) : sw;
+    const int ph = ly < 1 ? std::clamp(int(std::lround(float(sh) * ly)), 1, sh) : sh;
+    Image shrunk;
+    const Image* pic = &src;
+    if (pw != sw || ph != sh) {
+        shrunk = resample(src, pw, ph, 1);
+        pic = &shrunk;
+        col_x = col_x * (float(sw) / float(pw));
+        col_y = col_y * (float(sh) / float(ph));
+    }
+    const float det = col_x.x * col_y.y - col_y.x * col_x.y;
+    if (!(std::fabs(det) > 1e-9f)) return out;
+
+    std::unique_ptr<float[]> pre(new float[std::size_t(pw) * ph * 4]);
+    for (std::size_t i = 0, n = std::size_t(pw) * ph; i < n; ++i) {
+        std::uint32_t p = pic->data()[i];
+        float a = float(p >> 24) / 255.0f;
+        pre[i * 4 + 0] = float(p & 0xff) * a;
+        pre[i * 4 + 1] = float((p >> 8) & 0xff) * a;
+        pre[i * 4 + 2] = float((p >> 16) & 0xff) * a;
+        pre[i * 4 + 3] = a;
+    }
+    // Output to source: (u, v) = inverse * (p - shift); steps per output pixel along x.
+    const float iux = col_y.y / det, iuy = -col_y.x / det, ivx = -col_x.y / det, ivy = col_x.x / det;
+    for (int j = 0; j < h; ++j) {
+        const float py = float(j) + 0.5f - shift.y;
+        const float px0 = 0.5f - shift.x;
+        // Pixel centres of the source sit at k + 0.5.
+        float u = iux * px0 + iuy * py - 0.5f, v = ivx * px0 + ivy * py - 0.5f;
+        std::uint32_t* row = out.data() + std::size_t(j) * w;
+        for (int i = 0; i < w; ++i, u += iux, v += ivx) {
+            if (!(u > -1.0f && v > -1.0f && u < float(pw) && v < float(ph))) continue;
+            const float fu = std::floor(u), fv = std::floor(v);
+            const int x0 = int(fu), y0 = int(fv);
+            const float ax = u - fu, ay = v - fv;
+            float acc[4] = {0, 0, 0, 0};
+            const float wts[4] = {(1 - ax) * (1 - ay), ax * (1 - ay), (1 - ax) * ay, ax * ay};
+            for (int k = 0; k < 4; ++k) {
+                const int sx = x0 + (k & 1), sy = y0 + (k >> 1);
+                if (sx < 0 || sy < 0 || sx >= pw || sy >= ph || wts[k] == 0) continue;
+                const float* p = &pre[(std::size_t(sy) * pw + sx) * 4];
+                for (int c = 0; c < 4; ++c) acc[c] += p[c] * wts[k];
+            }
+            const float a = std::clamp(acc[3], 0.0f, 1.0f);
+            if (!(a > 0.5f / 255.0f)) continue;
+            auto c8 = [&](float v8) { return std::uint32_t(std::clamp(v8 / a + 0.5f, 0.0f, 255.0f)); };
+            row[i] = c8(acc[0]) | (c8(acc[1]) << 8) | (c8(acc[2]) << 16) | (std::uint32_t(a * 255.0f + 0.5f) << 24);
+        }
+    }
+    return out;
+}
+
 }  // namespace eng
