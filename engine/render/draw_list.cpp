@@ -76,9 +76,9 @@ SDL_Rect unite(const SDL_Rect& a, const SDL_Rect& b) {
 }
 long long area(const SDL_Rect& r) { return (long long)r.w * r.h; }
 
-// What of `pieces` no rect of `covers` holds (each piece less each cover: at most four bands).
-bool covered_by(const SDL_Rect& d, const std::vector<SDL_Rect>& covers) {
-    std::vector<SDL_Rect> left{d}, next;
+// What of `pieces` no rect of `covers` holds (each piece less each cover leaves at most four bands).
+std::vector<SDL_Rect> uncovered(const std::vector<SDL_Rect>& pieces, const std::vector<SDL_Rect>& covers) {
+    std::vector<SDL_Rect> left = pieces, next;
     for (const SDL_Rect& c : covers) {
         next.clear();
         for (const SDL_Rect& p : left) {
@@ -93,10 +93,11 @@ bool covered_by(const SDL_Rect& d, const std::vector<SDL_Rect>& covers) {
             if (in.x + in.w < p.x + p.w) next.push_back({in.x + in.w, in.y, p.x + p.w - in.x - in.w, in.h});
         }
         left.swap(next);
-        if (left.empty()) return true;
+        if (left.empty()) break;
     }
-    return left.empty();
+    return left;
 }
+bool covered_by(const SDL_Rect& d, const std::vector<SDL_Rect>& covers) { return uncovered({d}, covers).empty(); }
 
 // Merges rectangles that overlap or nearly touch until none do; then, while too many are left,
 // the pair whose union wastes least.
@@ -226,6 +227,8 @@ void DrawList::finish(Command& c) {
     std::uint64_t h = mix(std::uint64_t(c.kind) + 1, (std::uint64_t(c.blend) << 8) | std::uint64_t(c.flip));
     h = mix(h, c.rgba);
     h = mix(h, c.clipped);
+    // A call that went from the world to the overlay (or back) is drawn in another pass.
+    h = mix(h, overlay_ != std::size_t(-1));
     if (c.clipped) h = mix_rect(h, c.clip);
     c.shape = mix(c.shape, h);
     c.hash = placed(c, 0, 0, 0, 0);
@@ -459,6 +462,10 @@ void DrawList::set_clip(const SDL_Rect* clip) {
     clip_ = clip ? *clip : SDL_Rect{};
 }
 
+void DrawList::mark_overlay() {
+    if (overlay_ == std::size_t(-1)) overlay_ = commands_.size();
+}
+
 void DrawList::set_screen(int width, int height) { screen_ = {0, 0, width, height}; }
 
 void DrawList::clear() {
@@ -468,6 +475,7 @@ void DrawList::clear() {
     rects_.clear();
     boxes_.clear();
     clipped_ = false;
+    overlay_ = std::size_t(-1);
 }
 
 void DrawList::draw(SDL_Renderer* r, const Command& c) const {
@@ -515,6 +523,11 @@ void DrawList::draw(SDL_Renderer* r, const Command& c) const {
 }
 
 std::vector<SDL_Rect> DrawList::damage(const DrawList& previous, int width, int height, int dx, int dy) const {
+    return damage_of(previous, commands_.size(), previous.commands_.size(), width, height, dx, dy);
+}
+
+std::vector<SDL_Rect> DrawList::damage_of(const DrawList& previous, std::size_t n, std::size_t m, int width,
+                                          int height, int dx, int dy) const {
     const SDL_Rect screen{0, 0, width, height};
     std::vector<SDL_Rect> rects;
     auto add = [&](const SDL_Rect& b) {
@@ -526,8 +539,9 @@ std::vector<SDL_Rect> DrawList::damage(const DrawList& previous, int width, int 
     const bool shifted = dx != 0 || dy != 0;
     std::vector<std::uint64_t> moved_hash;
     if (shifted) {
-        moved_hash.reserve(previous.commands_.size());
-        for (const Command& c : previous.commands_) moved_hash.push_back(previous.placed(c, dx, dy, width, height));
+        moved_hash.reserve(m);
+        for (std::size_t k = 0; k < m; ++k)
+            moved_hash.push_back(previous.placed(previous.commands_[k], dx, dy, width, height));
         if (dx > 0) add({0, 0, dx, height});
         if (dx < 0) add({width + dx, 0, -dx, height});
         if (dy > 0) add({0, 0, width, dy});
@@ -541,8 +555,6 @@ std::vector<SDL_Rect> DrawList::damage(const DrawList& previous, int width, int 
     // Keep the calls both lists share in the same order (a common subsequence); every other call
     // changed. The shared start and end are taken as they are, the middle matched greedily: each
     // old call to the next new call with the same hash.
-    const std::vector<Command>& old = previous.commands_;
-    const std::size_t n = commands_.size(), m = old.size();
     std::size_t head = 0, tail = 0;
     while (head < n && head < m && commands_[head].hash == old_hash(head)) ++head;
     while (tail < n - head && tail < m - head && commands_[n - 1 - tail].hash == old_hash(m - 1 - tail)) ++tail;
@@ -579,11 +591,29 @@ std::vector<SDL_Rect> DrawList::damage(const DrawList& previous, int width, int 
     }
     if (rects.empty()) return rects;
     merge_rects(rects);
+    grow_to_whole(rects, 0, n);
+    return rects;
+}
+
+std::vector<SDL_Rect> DrawList::overlay_area(int width, int height) const {
+    const SDL_Rect screen{0, 0, width, height};
+    std::vector<SDL_Rect> rects;
+    for (std::size_t i = overlay_start(); i < commands_.size(); ++i) {
+        SDL_Rect r;
+        if (commands_[i].bounds.w > 0 && intersect(commands_[i].bounds, screen, &r)) rects.push_back(r);
+    }
+    if (rects.empty()) return rects;
+    merge_rects(rects);
+    grow_to_whole(rects, overlay_start(), commands_.size());
+    return rects;
+}
+
+void DrawList::grow_to_whole(std::vector<SDL_Rect>& rects, std::size_t begin, std::size_t end) const {
     // A call that is not drawn the same when cut is drawn whole: the rectangles it crosses
     // grow to hold it (rectangles may overlap, so a changed call's own does not do).
     for (bool grown = true; grown;) {
         grown = false;
-        for (std::size_t i = 0; i < commands_.size(); ++i) {
+        for (std::size_t i = begin; i < end; ++i) {
             const Command& c = commands_[i];
             if (c.clip_safe || c.bounds.w <= 0) continue;
             for (SDL_Rect& r : rects) {
@@ -594,7 +624,6 @@ std::vector<SDL_Rect> DrawList::damage(const DrawList& previous, int width, int 
         }
         if (grown) merge_rects(rects);
     }
-    return rects;
 }
 
 bool DrawList::opaque_cover(const Command& c, int width, int height, SDL_Rect* out) const {
@@ -646,10 +675,11 @@ bool DrawList::opaque_cover(const Command& c, int width, int height, SDL_Rect* o
     return true;
 }
 
-std::size_t DrawList::first_shown(const SDL_Rect& d, const std::vector<std::pair<std::size_t, SDL_Rect>>& covers) {
+std::size_t DrawList::first_shown(const SDL_Rect& d, const std::vector<std::pair<std::size_t, SDL_Rect>>& covers,
+                                  std::size_t end) {
     std::vector<SDL_Rect> seen;
     for (std::size_t k = covers.size(); k-- > 0;) {
-        if (!overlaps(covers[k].second, d)) continue;
+        if (covers[k].first >= end || !overlaps(covers[k].second, d)) continue;
         seen.push_back(covers[k].second);
         if (covered_by(d, seen)) return covers[k].first;
     }
@@ -665,13 +695,39 @@ std::vector<std::pair<std::size_t, SDL_Rect>> DrawList::covers(int width, int he
     return out;
 }
 
+bool SaveUnder::keep(const std::vector<SDL_Rect>& rects) { return transfer(rects, false); }
+bool SaveUnder::put_back(const std::vector<SDL_Rect>& rects) { return transfer(rects, true); }
+
+bool SaveUnder::transfer(const std::vector<SDL_Rect>& rects, bool to_window) {
+    if (rects.empty()) return true;
+    if (!open) return false;
+    SDL_Surface* s = open();
+    if (!s) return false;
+    const bool fits = s->w == w_ && s->h == h_ && s->format->BytesPerPixel == 4 &&
+                      pixels_.size() == std::size_t(w_) * std::size_t(h_);
+    if (fits) {
+        const SDL_Rect screen{0, 0, w_, h_};
+        for (const SDL_Rect& r : rects) {
+            SDL_Rect in;
+            if (!intersect(r, screen, &in)) continue;
+            for (int y = in.y; y < in.y + in.h; ++y) {
+                auto* window = static_cast<unsigned char*>(s->pixels) + std::size_t(y) * std::size_t(s->pitch) +
+                               std::size_t(in.x) * 4;
+                auto* kept = reinterpret_cast<unsigned char*>(pixels_.data() + std::size_t(y) * std::size_t(w_) +
+                                                              std::size_t(in.x));
+                if (to_window)
+                    std::memcpy(window, kept, std::size_t(in.w) * 4);
+                else
+                    std::memcpy(kept, window, std::size_t(in.w) * 4);
+            }
+        }
+    }
+    if (close) close(s);
+    return fits;
+}
+
 DrawList::Outcome DrawList::replay(SDL_Renderer* r, const DrawList* previous, std::uint32_t clear, int width,
-                                   int height) {
-    Outcome out;
-    auto clear_draw = [&]() {
-        SDL_SetRenderDrawColor(r, Uint8(clear), Uint8(clear >> 8), Uint8(clear >> 16), Uint8(clear >> 24));
-        SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
-    };
+                                   int height, SaveUnder* under) {
     std::vector<SDL_Rect> rects;
     if (previous) {
         rects = damage(*previous, width, height);
@@ -679,18 +735,59 @@ DrawList::Outcome DrawList::replay(SDL_Renderer* r, const DrawList* previous, st
         for (const SDL_Rect& d : rects) changed += area(d);
         if (double(changed) > FULL_REDRAW_SHARE * double(width) * double(height)) previous = nullptr;
     }
-    if (!previous) {
-        out.full = true;
-        out.pixels = (long long)width * height;
-        SDL_RenderSetClipRect(r, nullptr);
-        // Calls wholly under opaque ones drawn later are not drawn at all.
-        const std::size_t start = first_shown({0, 0, width, height}, covers(width, height));
-        if (start == 0) {
-            clear_draw();
-            SDL_RenderClear(r);
-        }
-        bool clip_on = false;
-        for (std::size_t i = start; i < commands_.size(); ++i) {
+    if (!previous) return draw_whole(r, clear, width, height, under);
+    // Nothing changed, the overlay neither: what is kept stays right.
+    if (rects.empty()) return draw_rects(r, rects, clear, width, height, commands_.size());
+    if (!under || !under->valid_ || under->w_ != width || under->h_ != height) {
+        if (under) under->valid_ = false;
+        return draw_rects(r, rects, clear, width, height, commands_.size());
+    }
+    const std::vector<SDL_Rect> overlay = overlay_area(width, height);
+    Outcome out = draw_rects(r, rects, clear, width, height, commands_.size(), under, &overlay);
+    // Where the overlay's area grew (its rects merged otherwise) and nothing changed, no overlay
+    // call draws: the window holds the world there.
+    std::vector<SDL_Rect> known = under->area_;
+    known.insert(known.end(), rects.begin(), rects.end());
+    const std::vector<SDL_Rect> fresh = uncovered(overlay, known);
+    if (!fresh.empty() && !under->keep(fresh)) under->valid_ = false;
+    under->area_ = overlay;
+    return out;
+}
+
+int DrawList::draw_in(SDL_Renderer* r, const SDL_Rect& d, std::size_t from, std::size_t to) const {
+    int drawn = 0;
+    for (std::size_t i = from; i < to; ++i) {
+        const Command& c = commands_[i];
+        if (c.bounds.w <= 0 || !overlaps(c.bounds, d)) continue;
+        ++drawn;
+        SDL_Rect cut = d;
+        if (c.clipped && !intersect(c.clip, d, &cut)) continue;
+        SDL_RenderSetClipRect(r, &cut);
+        draw(r, c);
+    }
+    return drawn;
+}
+
+DrawList::Outcome DrawList::draw_whole(SDL_Renderer* r, std::uint32_t clear, int width, int height,
+                                       SaveUnder* under) {
+    Outcome out;
+    out.full = true;
+    out.pixels = (long long)width * height;
+    SDL_RenderSetClipRect(r, nullptr);
+    const SDL_Rect screen{0, 0, width, height};
+    const std::size_t n = commands_.size(), split = under ? overlay_start() : n;
+    // Calls wholly under opaque ones drawn later are not drawn at all; with the world kept
+    // under the overlay, only the world's own calls hide the world's.
+    const auto hiding = covers(width, height);
+    const std::size_t start = first_shown(screen, hiding, split);
+    if (start == 0) {
+        SDL_SetRenderDrawColor(r, Uint8(clear), Uint8(clear >> 8), Uint8(clear >> 16), Uint8(clear >> 24));
+        SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
+        SDL_RenderClear(r);
+    }
+    bool clip_on = false;
+    auto run = [&](std::size_t from, std::size_t to) {
+        for (std::size_t i = from; i < to; ++i) {
             const Command& c = commands_[i];
             ++out.calls;
             if (c.clipped) {
@@ -703,40 +800,58 @@ DrawList::Outcome DrawList::replay(SDL_Renderer* r, const DrawList* previous, st
             }
             draw(r, c);
         }
-        SDL_RenderSetClipRect(r, nullptr);
-        return out;
+    };
+    run(start, split);
+    if (under) {
+        const std::vector<SDL_Rect> overlay = overlay_area(width, height);
+        if (under->w_ != width || under->h_ != height || under->pixels_.empty()) {
+            under->w_ = width;
+            under->h_ = height;
+            under->pixels_.assign(std::size_t(width) * std::size_t(height), 0);
+        }
+        under->valid_ = under->keep(overlay);
+        under->area_ = overlay;
+        run(std::max(split, first_shown(screen, hiding, n)), n);
     }
-    return draw_rects(r, rects, clear, width, height);
+    SDL_RenderSetClipRect(r, nullptr);
+    return out;
 }
 
 DrawList::Outcome DrawList::draw_rects(SDL_Renderer* r, const std::vector<SDL_Rect>& rects, std::uint32_t clear,
-                                      int width, int height) const {
+                                      int width, int height, std::size_t end, SaveUnder* under,
+                                      const std::vector<SDL_Rect>* keep_in) const {
     Outcome out;
     out.rects = int(rects.size());
+    if (rects.empty()) return out;
     const auto hiding = covers(width, height);
+    const std::size_t split = under && keep_in ? std::min(overlay_start(), end) : end;
+    std::vector<SDL_Rect> kept;
     for (const SDL_Rect& d : rects) {
         out.pixels += area(d);
         SDL_RenderSetClipRect(r, &d);
+        kept.clear();
+        if (under && keep_in)
+            for (const SDL_Rect& a : *keep_in) {
+                SDL_Rect in;
+                if (intersect(a, d, &in)) kept.push_back(in);
+            }
+        // Under the overlay the world is drawn whole, to be kept, then the overlay over it.
+        const std::size_t world_end = kept.empty() ? end : split;
         // Calls wholly under opaque ones drawn later are not drawn here, and where the first
         // call drawn writes every pixel anyway (the island's ground under a drifting cloud),
         // the region is not cleared first.
-        const std::size_t start = first_shown(d, hiding);
+        const std::size_t start = first_shown(d, hiding, world_end);
         const bool first_covers = start == 0 && !hiding.empty() && hiding.front().first == 0 &&
-                                  contains(hiding.front().second, d);
+                                  world_end > 0 && contains(hiding.front().second, d);
         if (start == 0 && !first_covers) {
             SDL_SetRenderDrawColor(r, Uint8(clear), Uint8(clear >> 8), Uint8(clear >> 16), Uint8(clear >> 24));
             SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
             SDL_RenderFillRect(r, &d);
         }
-        for (std::size_t i = start; i < commands_.size(); ++i) {
-            const Command& c = commands_[i];
-            if (c.bounds.w <= 0 || !overlaps(c.bounds, d)) continue;
-            ++out.calls;
-            SDL_Rect cut = d;
-            if (c.clipped && !intersect(c.clip, d, &cut)) continue;
-            SDL_RenderSetClipRect(r, &cut);
-            draw(r, c);
-        }
+        out.calls += draw_in(r, d, start, world_end);
+        if (kept.empty()) continue;
+        if (!under->keep(kept)) under->valid_ = false;
+        out.calls += draw_in(r, d, std::max(split, first_shown(d, hiding, end)), end);
     }
     SDL_RenderSetClipRect(r, nullptr);
     return out;
@@ -756,13 +871,43 @@ void DrawList::move_pixels(SDL_Surface* s, int dx, int dy) {
 }
 
 DrawList::Outcome DrawList::replay_moved(SDL_Renderer* r, const DrawList& previous, std::uint32_t clear, int width,
-                                         int height, int dx, int dy, const std::function<bool()>& move) {
+                                         int height, int dx, int dy, const std::function<bool()>& move,
+                                         SaveUnder* under) {
+    auto too_much = [&](const std::vector<SDL_Rect>& rects) {
+        long long changed = 0;
+        for (const SDL_Rect& d : rects) changed += area(d);
+        return double(changed) > FULL_REDRAW_SHARE * double(width) * double(height);
+    };
+    if (under && under->valid_ && under->w_ == width && under->h_ == height) {
+        // The overlay stays where it is on the window while the world moves: with the last
+        // one taken off (the world kept under it put back), the window shows the world alone,
+        // which moves as a whole; then the overlay goes back over the world kept anew.
+        const std::size_t o = overlay_start();
+        const std::vector<SDL_Rect> rects = damage_of(previous, o, previous.overlay_start(), width, height, dx, dy);
+        if (too_much(rects) || !move || !under->put_back(under->area_) || !move())
+            return draw_whole(r, clear, width, height, under);
+        Outcome out = draw_rects(r, rects, clear, width, height, o);
+        const std::vector<SDL_Rect> overlay = overlay_area(width, height);
+        if (!under->keep(overlay)) return draw_whole(r, clear, width, height, under);
+        under->area_ = overlay;
+        for (std::size_t k = 0; k < overlay.size(); ++k) {
+            const SDL_Rect& d = overlay[k];
+            // Where the overlay's rects overlap, the later one starts from the world again.
+            bool again = false;
+            for (std::size_t j = 0; j < k && !again; ++j) again = overlaps(overlay[j], d);
+            if (again && !under->put_back({d})) return draw_whole(r, clear, width, height, under);
+            ++out.rects;
+            out.pixels += area(d);
+            out.calls += draw_in(r, d, o, commands_.size());
+        }
+        SDL_RenderSetClipRect(r, nullptr);
+        out.moved = true;
+        return out;
+    }
+    if (under) under->valid_ = false;
     const std::vector<SDL_Rect> rects = damage(previous, width, height, dx, dy);
-    long long changed = 0;
-    for (const SDL_Rect& d : rects) changed += area(d);
-    if (double(changed) > FULL_REDRAW_SHARE * double(width) * double(height) || !move || !move())
-        return replay(r, nullptr, clear, width, height);
-    Outcome out = draw_rects(r, rects, clear, width, height);
+    if (too_much(rects) || !move || !move()) return replay(r, nullptr, clear, width, height, under);
+    Outcome out = draw_rects(r, rects, clear, width, height, commands_.size());
     out.moved = true;
     return out;
 }

@@ -8,6 +8,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -26,6 +27,35 @@ struct RoundBox {
 // The box's pixel rows as rects, optionally less a rounded hole; equal rows merge into one.
 void round_box_rows(const RoundBox& outer, const RoundBox* hole, std::vector<SDL_FRect>& out);
 
+// The world's pixels under the overlay (a HUD over a panning world), kept from frame to frame so
+// that a pan can take the overlay off the window, move the world's pixels and put the overlay
+// back where it stays, rather than draw it and the world under it twice.
+class SaveUnder {
+public:
+    // The window's pixels (32-bit), or null; handed back to `close`.
+    std::function<SDL_Surface*()> open;
+    std::function<void(SDL_Surface*)> close;
+    // The window was drawn some other way: the next pan draws as if there were none.
+    void drop() { valid_ = false; }
+    bool valid() const { return valid_; }
+    // Where the pixels hold the world: the last frame's overlay area, on the window.
+    const std::vector<SDL_Rect>& area() const { return area_; }
+    // The world's pixel at (x, y) inside area(), in the window's format.
+    std::uint32_t at(int x, int y) const { return pixels_[std::size_t(y) * std::size_t(w_) + std::size_t(x)]; }
+
+private:
+    friend class DrawList;
+    // Copies the rects' pixels (cut to the window) from the window, or back onto it.
+    bool keep(const std::vector<SDL_Rect>& rects);
+    bool put_back(const std::vector<SDL_Rect>& rects);
+    bool transfer(const std::vector<SDL_Rect>& rects, bool to_window);
+
+    bool valid_ = false;
+    int w_ = 0, h_ = 0;
+    std::vector<std::uint32_t> pixels_;
+    std::vector<SDL_Rect> area_;
+};
+
 class DrawList {
 public:
     // A texture drawn into dst (SDL_RenderCopyF, or SDL_RenderCopyExF when turned or mirrored).
@@ -40,6 +70,11 @@ public:
     void line(std::uint32_t rgba, float x0, float y0, float x1, float y1);
     // The clip of the calls that follow (null: none).
     void set_clip(const SDL_Rect* clip);
+    // The calls from here on are the overlay: screen-space layers drawn over the world (HUD,
+    // menus). Only the first mark of a list counts.
+    void mark_overlay();
+    // Where the overlay starts (size() when none is marked).
+    std::size_t overlay_start() const { return std::min(overlay_, commands_.size()); }
 
     // Calls wholly outside 0,0 - width,height are dropped as they come (0: none are).
     void set_screen(int width, int height);
@@ -58,15 +93,19 @@ public:
     void set_skip_hidden(bool on) { skip_hidden_ = on; }
     // Draws this frame on `r` (whose window holds `previous`, or anything when previous is
     // null): everything when `previous` is null, else only where the two lists differ. Each
-    // drawn region starts from `clear` (rgba). Leaves the clip off.
-    Outcome replay(SDL_Renderer* r, const DrawList* previous, std::uint32_t clear, int width, int height);
+    // drawn region starts from `clear` (rgba). Leaves the clip off. With `under`, the world's
+    // pixels under the overlay are kept in it as they are drawn (see replay_moved).
+    Outcome replay(SDL_Renderer* r, const DrawList* previous, std::uint32_t clear, int width, int height,
+                   SaveUnder* under = nullptr);
     // As replay, on a window whose pixels `move` first shifts by (dx, dy) whole pixels (the
     // camera panned; move_pixels does it on the window's surface): calls drawn that much
     // further than in `previous` are not drawn again, only the strips the shift uncovered and
     // the calls that did not move with it. When `move` fails, or little would be saved, the
-    // frame is drawn whole.
+    // frame is drawn whole. With `under` holding the world under the last frame's overlay, that
+    // is put back first, only the world's calls are compared and drawn, and then the overlay is
+    // drawn over the world's pixels kept anew under it.
     Outcome replay_moved(SDL_Renderer* r, const DrawList& previous, std::uint32_t clear, int width, int height, int dx,
-                         int dy, const std::function<bool()>& move);
+                         int dy, const std::function<bool()>& move, SaveUnder* under = nullptr);
     // Moves a 32-bit surface's pixels by (dx, dy); what it uncovers keeps its old pixels.
     static void move_pixels(SDL_Surface* s, int dx, int dy);
 
@@ -74,6 +113,9 @@ public:
     // where a call does not draw the same pixels when cut), within width x height; with a
     // shift, between `previous` moved by (dx, dy) and this list.
     std::vector<SDL_Rect> damage(const DrawList& previous, int width, int height, int dx = 0, int dy = 0) const;
+    // The merged rectangles holding every overlay call (on the window; grown to whole calls
+    // where a call does not draw the same pixels when cut).
+    std::vector<SDL_Rect> overlay_area(int width, int height) const;
 
 private:
     enum class Kind : std::uint8_t { COPY, GEOMETRY, FILL_RECTS, LINE, FILL_BOX };
@@ -109,14 +151,28 @@ private:
     template <class At>
     std::uint64_t moved_shape(const Command& c, At& at) const;
     void draw(SDL_Renderer* r, const Command& c) const;
+    // damage() between the first `n` calls of this list and the first `m` of `previous`.
+    std::vector<SDL_Rect> damage_of(const DrawList& previous, std::size_t n, std::size_t m, int width, int height,
+                                    int dx, int dy) const;
+    // Rectangles crossing a call of [begin, end) that is not drawn the same when cut grow to hold it.
+    void grow_to_whole(std::vector<SDL_Rect>& rects, std::size_t begin, std::size_t end) const;
+    // Draws calls [0, end) in each rect. With `under`, where a rect meets `area` the world's
+    // pixels there are kept in it before the overlay's calls are drawn.
     Outcome draw_rects(SDL_Renderer* r, const std::vector<SDL_Rect>& rects, std::uint32_t clear, int width,
-                       int height) const;
+                       int height, std::size_t end, SaveUnder* under = nullptr,
+                       const std::vector<SDL_Rect>* area = nullptr) const;
+    // Calls [from, to) that reach `d`, each cut by it; how many.
+    int draw_in(SDL_Renderer* r, const SDL_Rect& d, std::size_t from, std::size_t to) const;
+    // The whole frame; with `under`, the world under the overlay is kept in it.
+    Outcome draw_whole(SDL_Renderer* r, std::uint32_t clear, int width, int height, SaveUnder* under);
     // The window pixels the call surely paints over whatever was there, or false.
     bool opaque_cover(const Command& c, int width, int height, SDL_Rect* out) const;
     // Every such call, by index, in order.
     std::vector<std::pair<std::size_t, SDL_Rect>> covers(int width, int height) const;
-    // The first call that shows anywhere in `d`: after it, opaque calls cover all of `d`.
-    static std::size_t first_shown(const SDL_Rect& d, const std::vector<std::pair<std::size_t, SDL_Rect>>& covers);
+    // The first call that shows anywhere in `d` when only calls before `end` are drawn: after
+    // it, opaque calls cover all of `d`.
+    static std::size_t first_shown(const SDL_Rect& d, const std::vector<std::pair<std::size_t, SDL_Rect>>& covers,
+                                   std::size_t end);
 
     std::vector<Command> commands_;
     std::vector<SDL_Vertex> verts_;
@@ -126,6 +182,7 @@ private:
     mutable std::vector<SDL_FRect> box_rows_;
     bool clipped_ = false;
     bool skip_hidden_ = true;
+    std::size_t overlay_ = std::size_t(-1);
     SDL_Rect clip_{};
     SDL_Rect screen_{};
 };

@@ -301,6 +301,8 @@ struct Painter::Impl {
     DrawList* list = nullptr;
     DrawList kept, last_kept;
     bool last_kept_valid = false;
+    // The world's pixels under the last kept frame's overlay.
+    SaveUnder under;
     float screen_w = 0, screen_h = 0;
 
     // While a frame is kept, a shape whose local box [lo, hi] (grown by `grow` local units)
@@ -637,7 +639,10 @@ struct Painter::Impl {
 };
 
 Painter::Painter(Renderer& renderer, Fonts& fonts)
-    : impl_(std::make_unique<Impl>()), renderer_(renderer), fonts_(fonts) {}
+    : impl_(std::make_unique<Impl>()), renderer_(renderer), fonts_(fonts) {
+    impl_->under.open = [this] { return renderer_.begin_framebuffer_access(); };
+    impl_->under.close = [this](SDL_Surface* s) { renderer_.end_framebuffer_access(s); };
+}
 
 Painter::~Painter() = default;
 
@@ -684,9 +689,9 @@ DrawList::Outcome Painter::end_kept_frame(Color clear, bool redraw_all, int dx, 
             renderer_.end_framebuffer_access(s);
             return fits;
         };
-        out = m.kept.replay_moved(renderer_.sdl(), m.last_kept, c, w, h, dx, dy, move);
+        out = m.kept.replay_moved(renderer_.sdl(), m.last_kept, c, w, h, dx, dy, move, &m.under);
     } else {
-        out = m.kept.replay(renderer_.sdl(), all ? nullptr : &m.last_kept, c, w, h);
+        out = m.kept.replay(renderer_.sdl(), all ? nullptr : &m.last_kept, c, w, h, &m.under);
     }
     std::swap(m.kept, m.last_kept);
     m.kept.clear();
@@ -700,7 +705,14 @@ DrawList::Outcome Painter::end_kept_frame(Color clear, bool redraw_all, int dx, 
 void Painter::drop_kept_frame() {
     impl_->list = nullptr;
     impl_->last_kept_valid = false;
+    impl_->under.drop();
 }
+
+void Painter::mark_overlay() {
+    if (impl_->list) impl_->list->mark_overlay();
+}
+
+const SaveUnder& Painter::kept_under_overlay() const { return impl_->under; }
 
 bool Painter::redraw_last_kept_frame() {
     Impl& m = *impl_;

@@ -98,6 +98,11 @@ public:
     DrawList::Outcome end_kept_frame(Color clear, bool redraw_all = false, int dx = 0, int dy = 0);
     // The window was drawn some other way: the next kept frame draws everything.
     void drop_kept_frame();
+    // The kept frame's calls from here on are its overlay (screen-space layers over the
+    // world): a pan moves the world's pixels under it and draws it again where it stays.
+    void mark_overlay();
+    // The world's pixels under the last kept frame's overlay (for tests).
+    const SaveUnder& kept_under_overlay() const;
     // Draws the last kept frame again, whole, from the same calls (tests compare it with what
     // drawing only its changes left on the window). False when there is none.
     bool redraw_last_kept_frame();

@@ -431,9 +431,13 @@ void SceneTree::draw(Painter& painter) {
     std::vector<LayerRef>& layers = lists.layers;
     sorted_layers(root_, layers);
     lights_drawn_ = -1;
+    bool world_drawn = false;
     for (const LayerRef& layer : layers) {
         Transform2D base;
         const bool world = layer.node == root_;
+        // The layers over the world (HUD, menus) stay where they are on the window as it pans.
+        if (world_drawn && &lists == &kept) painter.mark_overlay();
+        world_drawn = world_drawn || world;
         const CanvasLayer* canvas = world ? nullptr : static_cast<CanvasLayer*>(layer.node);
         if (world) {
             base = s.stretch * canvas_transform_;

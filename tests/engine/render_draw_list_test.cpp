@@ -16,7 +16,7 @@ namespace {
 
 struct Shape {
     int kind;  // 0 picture, 1 rect, 2 ellipse, 3 triangles, 4 line, 5 rounded rect, 6 clipped picture,
-               // 7 skewed picture (as a swaying plant)
+               // 7 skewed picture (as a swaying plant), 8 long bar, 9 tall bar
     Vec2 at;
     float scale = 1, turn = 0;
     Color color;
@@ -63,7 +63,13 @@ protected:
     }
 
     void draw_scene() {
-        for (const Shape& s : shapes) {
+        draw_shapes(shapes);
+        if (!marked) return;
+        painter->mark_overlay();
+        draw_shapes(hud);
+    }
+    void draw_shapes(const std::vector<Shape>& list) {
+        for (const Shape& s : list) {
             painter->set_transform(Transform2D::make(s.at, s.turn, {s.scale, s.scale}));
             painter->set_modulate(Color::white());
             const Texture& tex = *textures[size_t(s.texture)];
@@ -90,6 +96,12 @@ protected:
                     break;
                 case 5:
                     painter->rounded_rect(Rect2(0, 0, 34, 20), 6, s.color);
+                    break;
+                case 8:
+                    painter->rect(Rect2(0, 0, 150, 8), s.color);
+                    break;
+                case 9:
+                    painter->rect(Rect2(0, 0, 8, 110), s.color);
                     break;
                 case 7: {
                     Transform2D skew = Transform2D::make(s.at, 0, {s.scale, s.scale});
@@ -129,6 +141,9 @@ protected:
     const Color CLEAR = Color::rgb8(90, 150, 200);
     std::vector<TexturePtr> textures;
     std::vector<Shape> shapes;
+    // Drawn after the mark, as a HUD over the world.
+    bool marked = false;
+    std::vector<Shape> hud;
 };
 
 TEST_F(DrawListTest, PartialFramesEndWithTheWholeFramesPixels) {
@@ -265,6 +280,118 @@ TEST_F(DrawListTest, PannedFramesMoveTheWindowAndEndWithTheWholeFramesPixels) {
         ASSERT_EQ(differing(kept, renderer.read_pixels()), 0) << "frame " << frame << " pan " << dx << "," << dy;
     }
     EXPECT_GT(moved, 20);
+}
+
+// A HUD over a panning world: see-through panels, crossing bars, a picture and a scaled one
+// (drawn whole, not cut) stay put on the window while the world moves under them, and the
+// world's pixels kept under the HUD are what a pan puts back. Each case changes, on frames
+// with and without a pan, what a kept copy of them could miss.
+TEST_F(DrawListTest, PansUnderAnOverlayEndWithTheWholeFramesPixels) {
+    enum Case { PANS_ONLY, HUD_CHANGES, HUD_CALL_COMES_AND_GOES, WORLD_CHANGES_UNDER_HUD_BETWEEN_PANS };
+    const std::vector<Shape> world_at_start = [&] {
+        std::vector<Shape> w(shapes.begin(), shapes.begin() + 30);
+        for (Shape& s : w) s.at = {std::round(s.at.x * 2) / 2, std::round(s.at.y * 2) / 2};
+        // Shapes under the HUD's panels.
+        w.push_back(Shape{5, {20, 150}, 1, 0, Color(0.9f, 0.3f, 0.3f, 0.9f), 0});
+        w.push_back(Shape{0, {40.5f, 160}, 1, 0, Color::white(), 2});
+        w.push_back(Shape{2, {292, 30}, 1, 0, Color(0.2f, 0.9f, 0.3f, 1), 0});
+        w.push_back(Shape{5, {222, 30}, 1, 0, Color(0.2f, 0.7f, 0.7f, 1), 0});
+        return w;
+    }();
+    const std::vector<Shape> hud_at_start = {
+        Shape{5, {6, 132}, 3, 0, Color(0.1f, 0.1f, 0.15f, 0.55f), 0},   // a panel, bottom left
+        Shape{2, {290, 26}, 2, 0, Color(1, 1, 1, 0.5f), 0},             // a round one, top right
+        Shape{0, {16, 140}, 1, 0, Color::white(), 1},                   // an icon on the panel
+        Shape{0, {200, 150}, 1.5f, 0, Color::white(), 0},               // a scaled one
+        Shape{1, {120, 176}, 1, 0, Color(0.9f, 0.8f, 0.2f, 0.7f), 0},   // a bar
+        // Crossing bars: rectangles of their own that overlap.
+        Shape{8, {150, 100}, 1, 0, Color(0.2f, 0.2f, 0.9f, 0.5f), 0}, Shape{9, {240, 60}, 1, 0, Color(0.9f, 0.2f, 0.9f, 0.5f), 0}};
+    // Beside the round one: their rectangles become one, holding pixels neither call draws.
+    const Shape comes_and_goes{1, {226, 10}, 1, 0, Color(0.3f, 0.2f, 0.6f, 0.6f), 0};
+    struct Step {
+        Case c;
+        const char* name;
+    };
+    for (const Step& step : {Step{PANS_ONLY, "pans only"}, Step{HUD_CHANGES, "hud changes"},
+                             Step{HUD_CALL_COMES_AND_GOES, "hud call comes and goes"},
+                             Step{WORLD_CHANGES_UNDER_HUD_BETWEEN_PANS, "world changes under the hud between pans"}}) {
+        SCOPED_TRACE(step.name);
+        painter->drop_kept_frame();
+        marked = true;
+        shapes = world_at_start;
+        hud = hud_at_start;
+        for (int i = 0; i < 60; ++i) kept_frame();
+        Rng rng(13);
+        Vec2 pan, wander, under_hud;
+        Color under_tint = Color(0.9f, 0.3f, 0.3f, 0.9f);
+        int moved = 0;
+        for (int frame = 0; frame < 40; ++frame) {
+            const bool still = step.c == WORLD_CHANGES_UNDER_HUD_BETWEEN_PANS ? frame % 2 == 0
+                               : step.c == PANS_ONLY                      ? false
+                                                                          : frame % 3 == 1;
+            int dx = still ? 0 : int(rng.randi_range(-6, 6)), dy = still ? 0 : int(rng.randi_range(-4, 4));
+            // Back towards the start, so the shapes under the HUD stay about under it.
+            if (std::fabs(pan.x + float(dx)) > 24) dx = -dx;
+            if (std::fabs(pan.y + float(dy)) > 16) dy = -dy;
+            pan += Vec2{float(dx), float(dy)};
+            wander += Vec2{float(rng.randf_range(-2, 2)), float(rng.randf_range(-2, 2))};
+            shapes = world_at_start;
+            for (Shape& s : shapes) s.at += pan;
+            shapes[7].at += wander;
+            hud = hud_at_start;
+            if (step.c == HUD_CHANGES && frame % 3 != 0) {
+                hud[1].at += Vec2{float(frame % 5), float(frame % 3)};
+                hud[4].color = Color(0.2f + 0.02f * float(frame), 0.8f, 0.2f, 0.7f);
+            }
+            if (step.c == HUD_CALL_COMES_AND_GOES && (frame / 2) % 2 == 0) hud.insert(hud.begin() + 1, comes_and_goes);
+            // What changes under the HUD on a frame without a pan stays so on the pans after it.
+            if (still && step.c == WORLD_CHANGES_UNDER_HUD_BETWEEN_PANS) {
+                under_tint = Color(0.9f, 0.02f * float(frame), 0.3f, 0.9f);
+                under_hud += Vec2{float(frame % 4), frame % 3 == 0 ? 0.5f : -0.5f};
+            }
+            shapes[30].color = under_tint;
+            shapes[31].at += under_hud;
+            shapes[32].at.y += under_hud.x * 0.5f;
+            const bool wrong = !still && frame % 9 == 8;
+            const DrawList::Outcome o = wrong ? kept_frame(dx + 1, dy) : kept_frame(dx, dy);
+            moved += o.moved;
+            const Image kept = renderer.read_pixels();
+            ASSERT_TRUE(painter->redraw_last_kept_frame());
+            ASSERT_EQ(differing(kept, renderer.read_pixels()), 0) << "frame " << frame << " pan " << dx << "," << dy;
+        }
+        EXPECT_GT(moved, 12);
+    }
+}
+
+TEST_F(DrawListTest, APanDrawsTheOverlayOnceAndNotTheWorldUnderIt) {
+    // The world inside the window, the HUD of panels at whole pixels: a pan draws the strip it
+    // uncovers and the HUD's own rectangles, once each, whatever is under them.
+    Rng rng(23);
+    std::vector<Shape> world;
+    for (int i = 0; i < 20; ++i)
+        world.push_back(Shape{i % 3 == 0 ? 5 : i % 3 == 1 ? 0 : 2,
+                              {float(rng.randi_range(60, 230)), float(rng.randi_range(40, 130))}, 1, 0,
+                              Color(0.4f, 0.6f, 0.8f, 0.8f), i % 3});
+    marked = true;
+    hud = {Shape{5, {70, 120}, 3, 0, Color(0.1f, 0.1f, 0.1f, 0.5f), 0}, Shape{1, {200, 30}, 1, 0, Color(1, 1, 1, 0.6f), 0}};
+    shapes = world;
+    for (int i = 0; i < 60; ++i) kept_frame();
+    Vec2 pan;
+    for (int frame = 0; frame < 12; ++frame) {
+        const int dx = frame % 4 < 2 ? 3 : -3;
+        pan.x += float(dx);
+        shapes = world;
+        for (Shape& s : shapes) s.at += pan;
+        const DrawList::Outcome o = kept_frame(dx, 0);
+        ASSERT_TRUE(o.moved) << "frame " << frame;
+        long long hud_pixels = 0;
+        for (const SDL_Rect& a : painter->kept_under_overlay().area()) hud_pixels += (long long)a.w * a.h;
+        EXPECT_GT(hud_pixels, 102 * 60);
+        EXPECT_EQ(o.pixels, 3 * SH + hud_pixels) << "frame " << frame;
+        const Image kept = renderer.read_pixels();
+        ASSERT_TRUE(painter->redraw_last_kept_frame());
+        ASSERT_EQ(differing(kept, renderer.read_pixels()), 0) << "frame " << frame;
+    }
 }
 
 TEST_F(DrawListTest, PansRedrawOnlyTheUncoveredStripHoweverTheFloatsRound) {
