@@ -49,12 +49,14 @@ constexpr int RESTLESS_AFTER = 3;
 
 // Where the software path blits an axis-aligned quad with screen corners p0 and p1: whole
 // pixels, since the blitter truncates, which leaves seams between tiles.
-SDL_FRect software_blit_rect(Vec2 p0, Vec2 p1) {
+// `steady`: the size is rounded on its own, not through both edges, so a picture drifting by
+// fractions of a pixel keeps one size (tiles keep both edges rounded, so neighbours meet).
+SDL_FRect software_blit_rect(Vec2 p0, Vec2 p1, bool steady = false) {
     float x0 = std::min(p0.x, p1.x), x1 = std::max(p0.x, p1.x);
     float y0 = std::min(p0.y, p1.y), y1 = std::max(p0.y, p1.y);
     const float w = x1 - x0, h = y1 - y0;
     x0 = std::round(x0), x1 = std::round(x1), y0 = std::round(y0), y1 = std::round(y1);
-    if (w * h > LARGE_PICTURE_PIXELS) x1 = x0 + std::round(w), y1 = y0 + std::round(h);
+    if (steady || w * h > LARGE_PICTURE_PIXELS) x1 = x0 + std::round(w), y1 = y0 + std::round(h);
     return {x0, y0, x1 - x0, y1 - y0};
 }
 
@@ -481,7 +483,7 @@ struct Painter::Impl {
     // the additive brightening pass.
     void draw_quad(Renderer& renderer, const Transform2D& t, const Texture& tex, const Rect2& dest,
                    const Rect2& src, bool flip_h, bool flip_v, std::uint32_t rgba, std::uint32_t bright,
-                   bool add) {
+                   bool add, bool steady = false) {
         SDL_Renderer* r = renderer.sdl();
         const bool software = renderer.is_software();
         SDL_BlendMode mode = add ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
@@ -491,7 +493,7 @@ struct Painter::Impl {
             Vec2 p0 = t.xform(dest.position), p1 = t.xform(dest.end());
             const bool fh = flip_h != (p1.x < p0.x), fv = flip_v != (p1.y < p0.y);
             if (software) {
-                const SDL_FRect d = software_blit_rect(p0, p1);
+                const SDL_FRect d = software_blit_rect(p0, p1, steady);
                 if (d.w <= 0 || d.h <= 0) return;
                 // An opaque picture at full alpha covers what is under it: no blend needed.
                 const bool solid = !add && tex.opaque() && ch(rgba, 3) == 0xff;
@@ -824,7 +826,8 @@ void Painter::texture_quads(const Texture& tex, const TexturedQuad* quads, std::
     const Transform2D& t = transform_;
     // Kept software frames draw a large unturned quad as a copy: a steady cloud becomes a
     // plain blit of a cached scaled picture at whole pixels, redrawn only when it moves a
-    // pixel. Small ones (a leaf) cost less drawn straight than kept in copies.
+    // pixel (its size kept steady, so each pixel it drifts is one redraw and one copy). Small
+    // ones (a leaf) cost less drawn straight than kept in copies.
     constexpr float COPY_PIXELS = 128.0f * 128.0f;
     const bool as_copies = impl_->list && renderer_.is_software() && t.is_axis_aligned();
     const Rect2 whole_src(0, 0, float(tex.width()), float(tex.height()));
@@ -842,7 +845,7 @@ void Painter::texture_quads(const Texture& tex, const TexturedQuad* quads, std::
             rgba = (rgba & 0x00ffffffu) | (stepped << 24);
             const Vec2 half{std::fabs(q.half_size.x), std::fabs(q.half_size.y)};
             impl_->draw_quad(renderer_, t, tex, Rect2(q.center - half, half * 2.0f), whole_src, q.half_size.x < 0,
-                             q.half_size.y < 0, rgba, 0, false);
+                             q.half_size.y < 0, rgba, 0, false, true);
             continue;
         }
         const SDL_Color col = sdl_color(rgba);

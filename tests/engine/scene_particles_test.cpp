@@ -253,4 +253,32 @@ TEST_F(ParticlesDraw, DrawsEachParticleWhereItIsInOneBatchWithoutAllocating) {
     EXPECT_GT(run.alive_count(), 20);
 }
 
+TEST_F(ParticlesDraw, ABigParticleDriftingByFractionsRedrawsOncePerPixel) {
+    // A cloud-sized particle drifting a tenth of a pixel a frame, drawn in kept frames.
+    Particles2D e("cloud", 1);
+    auto& k = e.params();
+    k.lifetime = 100;
+    k.explosiveness = 1;
+    k.spread = 0;
+    k.gravity = {0, 0};
+    k.velocity_min = k.velocity_max = 6;
+    k.color = Color::white();
+    e.set_builtin(BuiltinTexture::DOT);
+    e.set_particle_size({160.3f, 110.6f});
+    int redraws = 0;
+    for (int i = 0; i < 60; ++i) {
+        e.advance(DT);
+        renderer.begin_frame(Color::black(), false);
+        painter->begin_kept_frame();
+        painter->set_transform(Transform2D::translation({20.25f, 5}));
+        painter->set_modulate(Color::white());
+        e._draw(*painter);
+        const DrawList::Outcome out = painter->end_kept_frame(Color::black());
+        if (i > 0 && (out.full || out.rects > 0)) ++redraws;
+    }
+    // Six pixels of drift: six redraws, not one more each time an edge rounds the other way.
+    EXPECT_GE(redraws, 5);
+    EXPECT_LE(redraws, 7);
+}
+
 }  // namespace
