@@ -113,7 +113,11 @@ public:
     explicit CanvasLayer(std::string name = {}, int layer = 1) : Node(std::move(name)), layer_(layer) {}
 
     int layer() const { return layer_; }
-    void set_layer(int l) { layer_ = l; }
+    void set_layer(int l) {
+        if (l == layer_) return;
+        layer_ = l;
+        note_structure_change();
+    }
     bool is_visible() const { return visible_; }
     void set_visible(bool v) { visible_ = v; }
     Vec2 offset() const { return offset_; }

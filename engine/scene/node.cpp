@@ -14,8 +14,11 @@ Node::~Node() {
         // Deleted while attached: detach without hooks (free_now is the proper way).
         auto& siblings = parent_->children_;
         siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
+        if (processing_below_) parent_->add_processing_below(-int(processing_below_));
         parent_ = nullptr;
     }
+    // Even without a parent: a tree's root going takes its layers with it.
+    note_structure_change();
     if (tree_) {
         for (auto& g : groups_) tree_->group_remove(g, this);
         tree_ = nullptr;
@@ -56,6 +59,8 @@ void Node::add_child(Node* child) {
     SceneTree::unregister_orphan(child);
     child->parent_ = this;
     children_.push_back(child);
+    note_structure_change();
+    if (child->processing_below_) add_processing_below(int(child->processing_below_));
     if (tree_) {
         child->propagate_enter(tree_);
         child->propagate_ready();
@@ -67,8 +72,12 @@ void Node::remove_child(Node* child) {
     if (!child || child->parent_ != this) return;
     if (child->tree_) child->propagate_exit();
     auto it = std::find(children_.begin(), children_.end(), child);
-    if (it != children_.end()) children_.erase(it);
+    if (it != children_.end()) {
+        children_.erase(it);
+        if (child->processing_below_) add_processing_below(-int(child->processing_below_));
+    }
     child->parent_ = nullptr;
+    note_structure_change();
     SceneTree::register_orphan(child);
     if (tree_) child->tree_exited.emit();
     _children_changed();
@@ -80,6 +89,7 @@ void Node::move_child(Node* child, int to_index) {
     children_.erase(it);
     to_index = std::clamp(to_index, 0, int(children_.size()));
     children_.insert(children_.begin() + to_index, child);
+    note_structure_change();
     _children_changed();
 }
 
@@ -211,7 +221,8 @@ void Node::propagate_exit() {
 
 void Node::propagate_process(double dt) {
     if (processing_ && !queued_free_) _process(dt);
-    for (size_t i = 0; i < children_.size(); ++i) children_[i]->propagate_process(dt);
+    for (size_t i = 0; i < children_.size(); ++i)
+        if (Node* c = children_[i]; c->processing_below_) c->propagate_process(dt);
 }
 
 }  // namespace eng

@@ -10,6 +10,8 @@
 // orphans still alive at shutdown are freed by the tree. Free with `queue_free` (at the end
 // of the frame, so a node may free itself) or `free_now`.
 
+#include <atomic>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -87,7 +89,11 @@ public:
     // --- lifecycle ----------------------------------------------------------------------------
     bool is_ready() const { return ready_done_; }
     void request_ready() { ready_pending_ = true; }
-    void set_process(bool on) { processing_ = on; }
+    void set_process(bool on) {
+        if (on == processing_) return;
+        processing_ = on;
+        add_processing_below(on ? 1 : -1);
+    }
     bool is_processing() const { return processing_; }
     void set_process_input(bool on) { input_enabled_ = on; }
     bool is_processing_input() const { return input_enabled_; }
@@ -99,6 +105,10 @@ public:
 
     // Called by the tree: walks the subtree.
     void propagate_notification(int what);
+
+    // Changes whenever a node anywhere gains, loses or reorders children (or a canvas layer
+    // changes its number): what the tree works out from its shape may be kept until then.
+    static std::uint64_t structure_generation() { return structure_generation_.load(std::memory_order_relaxed); }
 
     Signal<> ready;
     Signal<> tree_entered;
@@ -117,8 +127,15 @@ protected:
     // A child was added, removed or moved (containers re-lay themselves out).
     virtual void _children_changed() {}
 
+    static void note_structure_change() { structure_generation_.fetch_add(1, std::memory_order_relaxed); }
+
 private:
     friend class SceneTree;
+    // `delta` more processing nodes in this subtree: counted up to the root.
+    void add_processing_below(int delta) {
+        for (Node* n = this; n; n = n->parent_) n->processing_below_ = std::uint32_t(int(n->processing_below_) + delta);
+    }
+
     void propagate_enter(SceneTree* tree);
     void propagate_ready();
     void propagate_exit();
@@ -132,11 +149,15 @@ private:
     bool ready_done_ = false;
     bool ready_pending_ = true;
     bool processing_ = false;
+    // Processing nodes in this subtree, itself included: the frame's walk skips subtrees
+    // without any (most of a full island's nodes never process).
+    std::uint32_t processing_below_ = 0;
     bool input_enabled_ = true;
     bool queued_free_ = false;
     bool in_orphan_list_ = false;
     // What the tree's per-frame walks need of this node's type (scene_tree.cpp), found once.
     mutable std::uint8_t walk_kind_ = 0xff;
+    static inline std::atomic<std::uint64_t> structure_generation_{0};
 };
 
 }  // namespace eng

@@ -397,7 +397,7 @@ void SceneTree::iterate(double dt, Painter* painter) {
             last_redraw_ = DrawList::Outcome{true, 0, 0};
         }
     } else {
-        settle_controls(root_);
+        settle_controls_if_needed();
     }
     frame_drawn.emit();
     idle_point();
@@ -410,13 +410,26 @@ void SceneTree::idle_point() {
     flush_delete_queue();
 }
 
-void SceneTree::draw(Painter& painter) {
+void SceneTree::settle_controls_if_needed() {
+    const std::uint64_t epoch = Control::layout_epoch(), shape = Node::structure_generation();
+    if (settled_clean_ && epoch == settled_epoch_ && shape == settled_shape_) return;
     settle_controls(root_);
+    // A layout step that marked a control (or added one) leaves work for the next pass.
+    settled_clean_ = Control::layout_epoch() == epoch && Node::structure_generation() == shape;
+    settled_epoch_ = epoch;
+    settled_shape_ = shape;
+}
+
+void SceneTree::draw(Painter& painter) {
+    settle_controls_if_needed();
     // Lists kept from frame to frame, so drawing allocates nothing once warm (main thread
     // only); a draw started inside a draw takes lists of its own.
     struct DrawLists {
         std::vector<std::vector<Node*>> per_depth = std::vector<std::vector<Node*>>(48);
         std::vector<LayerRef> layers;
+        // The tree's shape the layers were sorted for (they change only with it).
+        std::uint64_t layers_shape = 0;
+        bool layers_valid = false;
         std::vector<DeferredDraw> deferred;
         bool busy = false;
     };
@@ -429,7 +442,12 @@ void SceneTree::draw(Painter& painter) {
     s.painter = &painter;
     s.stretch = stretch_transform();
     std::vector<LayerRef>& layers = lists.layers;
-    sorted_layers(root_, layers);
+    if (const std::uint64_t shape = Node::structure_generation();
+        !lists.layers_valid || lists.layers_shape != shape || lists.layers.empty() || lists.layers[0].node != root_) {
+        sorted_layers(root_, layers);
+        lists.layers_shape = shape;
+        lists.layers_valid = true;
+    }
     lights_drawn_ = -1;
     bool world_drawn = false;
     for (const LayerRef& layer : layers) {

@@ -155,8 +155,15 @@ private:
     void route_gui(InputEvent& event);
     void draw_light_pass(Painter& painter, Color tint, const Transform2D& world_to_screen);
     void update_hover(Vec2 pos);
+    // Lays out the controls that asked for it (every control is looked at only when some
+    // control was marked or the tree changed shape since the last pass that left none).
+    void settle_controls_if_needed();
 
     Node* root_ = nullptr;
+    // What the last layout pass saw: the layout epoch and tree shape it started from, and
+    // whether nothing was marked or moved while it ran.
+    std::uint64_t settled_epoch_ = 0, settled_shape_ = 0;
+    bool settled_clean_ = false;
     std::unique_ptr<PhysicsSpace2D> physics_;
     std::unordered_map<std::string, std::vector<Node*>> groups_;
     std::uint64_t frame_ = 0;

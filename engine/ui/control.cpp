@@ -35,7 +35,7 @@ void Control::set_size(Vec2 s) {
     s.y = std::max(s.y, min.y);
     if (s == size_) return;
     size_ = s;
-    layout_dirty_ = true;
+    mark_layout_dirty();
     queue_layout();
     resized.emit();
 }
@@ -163,7 +163,7 @@ void Control::queue_layout() {
     for (Node* n = this; n; n = n->parent()) {
         auto* c = as_control(n);
         if (!c) break;
-        c->layout_dirty_ = true;
+        c->mark_layout_dirty();
     }
 }
 
@@ -187,7 +187,7 @@ void Control::settle_layout() {
     _layout();
     for (size_t i = 0; i < children().size(); ++i) {
         if (auto* c = as_control(children()[i])) {
-            if (c->anchored_) c->layout_dirty_ = true;
+            if (c->anchored_) c->mark_layout_dirty();
             c->settle_layout();
         }
     }
@@ -211,7 +211,7 @@ void Control::fit_child_in_rect(Control* child, const Rect2& r) {
     child->position_ = out.position;
     if (!(child->size_ == out.size)) {
         child->size_ = out.size;
-        child->layout_dirty_ = true;
+        child->mark_layout_dirty();
         child->resized.emit();
     }
 }

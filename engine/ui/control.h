@@ -84,6 +84,9 @@ public:
     // Asks for a layout pass of this control and its containers before the next draw.
     void queue_layout();
     bool layout_dirty() const { return layout_dirty_; }
+    // Counts every time a control anywhere is marked for layout: while it and the tree's
+    // shape hold still, a settled tree has nothing left to lay out.
+    static std::uint64_t layout_epoch() { return layout_epoch_.load(std::memory_order_relaxed); }
     // Runs the pending layout of this subtree now (the tree does it before each draw).
     void settle_layout();
 
@@ -139,6 +142,13 @@ protected:
     float offset_[4] = {0, 0, 0, 0};
     bool layout_dirty_ = true;
     InputEvent* routing_ = nullptr;
+
+private:
+    void mark_layout_dirty() {
+        layout_dirty_ = true;
+        layout_epoch_.fetch_add(1, std::memory_order_relaxed);
+    }
+    static inline std::atomic<std::uint64_t> layout_epoch_{0};
 };
 
 // A child of a container whose placement the container owns.

@@ -1,6 +1,7 @@
 // The node tree's lifecycle order, groups, paths, weak handles and deferred freeing.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -115,6 +116,80 @@ TEST_F(NodeTest, AddChildRefusesCyclesAndSecondParents) {
     a->move_child(c, 0);
     EXPECT_EQ(c->index(), 0);
     EXPECT_EQ(b->index(), 1);
+}
+
+// Processes by name; may change the tree while the frame's walk runs.
+struct Ticker : Node {
+    explicit Ticker(std::string n, bool on = true) : Node(std::move(n)) { set_process(on); }
+    std::function<void()> on_tick;
+    void _process(double) override {
+        g_log->push_back(name());
+        if (on_tick) {
+            auto f = std::move(on_tick);
+            on_tick = nullptr;
+            f();
+        }
+    }
+};
+
+TEST_F(NodeTest, ProcessReachesEveryProcessingNodeInTreeOrderAsTheTreeChanges) {
+    SceneTree tree;
+    auto frame = [&] {
+        log.clear();
+        tree.iterate(0.016, nullptr);
+        return log;
+    };
+    using L = std::vector<std::string>;
+    auto* a = tree.root()->add<Ticker>("a", false);
+    auto* b = a->add<Ticker>("b", false);
+    auto* c = b->add<Ticker>("c", false);
+    auto* d = tree.root()->add<Ticker>("d");
+    EXPECT_EQ(frame(), (L{"d"}));
+    // Deep down, under nodes that do not process.
+    c->set_process(true);
+    c->set_process(true);
+    EXPECT_EQ(frame(), (L{"c", "d"}));
+    a->set_process(true);
+    c->set_process(false);
+    EXPECT_EQ(frame(), (L{"a", "d"}));
+    c->set_process(true);
+    a->set_process(false);
+    // A subtree made apart (processing inside) and added, then taken out and put back.
+    auto* e = new Ticker("e", false);
+    e->add<Ticker>("f");
+    d->add_child(e);
+    EXPECT_EQ(frame(), (L{"c", "d", "f"}));
+    d->remove_child(e);
+    EXPECT_EQ(frame(), (L{"c", "d"}));
+    b->add_child(e);
+    EXPECT_EQ(frame(), (L{"c", "f", "d"}));
+    e->reparent(tree.root());
+    EXPECT_EQ(frame(), (L{"c", "d", "f"}));
+    // Deleted while attached, and freed the proper way.
+    delete c;
+    EXPECT_EQ(frame(), (L{"d", "f"}));
+    Node::free_now(e);
+    EXPECT_EQ(frame(), (L{"d"}));
+    // Changes made while the walk runs count from that moment: a node turned on ahead of the
+    // walk, a processing child added ahead of it, one turned off ahead of it.
+    auto* g = tree.root()->add<Ticker>("g", false);
+    auto* h = tree.root()->add<Ticker>("h");
+    d->on_tick = [&] {
+        g->set_process(true);
+        g->add<Ticker>("g_kid");
+        h->set_process(false);
+    };
+    EXPECT_EQ(frame(), (L{"d", "g", "g_kid"}));
+    d->set_process(false);
+    g->set_process(false);
+    EXPECT_EQ(frame(), (L{"g_kid"}));
+    // A node queued for deletion stops processing; its children go on until it goes.
+    g->child(0)->set_process(false);
+    b->set_process(true);
+    b->add<Ticker>("b_kid");
+    b->queue_free();
+    EXPECT_EQ(frame(), (L{"b_kid"}));
+    EXPECT_EQ(frame(), (L{}));
 }
 
 TEST(CanvasItem, TransformsAndColoursInherit) {

@@ -96,6 +96,79 @@ TEST_F(DrawOrderTest, LayersGoByIndexThenTreeOrderAndHiddenOnesAreSkipped) {
               (std::vector<std::string>{"world", "in_hidden", "in_low", "shy", "under_shy", "in_also_low", "in_high"}));
 }
 
+TEST_F(DrawOrderTest, LayersFollowTheTreeAsItChangesBetweenFrames) {
+    auto* a = tree.root()->add<CanvasLayer>("a", 1);
+    a->add<Box>("in_a");
+    auto* b = tree.root()->add<CanvasLayer>("b", 2);
+    b->add<Box>("in_b");
+    EXPECT_EQ(draw(), (std::vector<std::string>{"in_a", "in_b"}));
+    // Each change shows in the very next frame: renumbered, added deep down, moved, removed.
+    a->set_layer(3);
+    EXPECT_EQ(draw(), (std::vector<std::string>{"in_b", "in_a"}));
+    auto* deep = tree.root()->add<Node>("plain")->add<CanvasLayer>("deep", 2);
+    deep->add<Box>("in_deep");
+    EXPECT_EQ(draw(), (std::vector<std::string>{"in_b", "in_deep", "in_a"}));
+    tree.root()->move_child(b, -1);
+    tree.root()->move_child(b, tree.root()->child_count());
+    EXPECT_EQ(draw(), (std::vector<std::string>{"in_deep", "in_b", "in_a"}));
+    Node::free_now(a);
+    EXPECT_EQ(draw(), (std::vector<std::string>{"in_deep", "in_b"}));
+    Node::free_now(deep->parent());
+    EXPECT_EQ(draw(), (std::vector<std::string>{"in_b"}));
+}
+
+// Lays itself out once per mark; a step may mark another control, as text measured late does.
+struct Laid : Control {
+    explicit Laid(std::string n) : Control(std::move(n)) {}
+    int layouts = 0;
+    Control* marks_next = nullptr;
+    void _layout() override {
+        ++layouts;
+        if (marks_next) {
+            marks_next->queue_layout();
+            marks_next = nullptr;
+        }
+    }
+};
+
+TEST_F(DrawOrderTest, ControlsMarkedBetweenFramesAreLaidOutBeforeTheNextDraw) {
+    auto* layer = tree.root()->add<CanvasLayer>("ui", 1);
+    auto* first = layer->add<Laid>("first");
+    auto* world = tree.root()->add<Node2D>("world");
+    auto* second = world->add<Laid>("second");
+    draw();
+    EXPECT_EQ(first->layouts, 1);
+    EXPECT_EQ(second->layouts, 1);
+    // Nothing marked: nothing laid out again.
+    draw();
+    tree.iterate(0.016, nullptr);
+    EXPECT_EQ(first->layouts, 1);
+    EXPECT_EQ(second->layouts, 1);
+    second->queue_layout();
+    draw();
+    EXPECT_EQ(first->layouts, 1);
+    EXPECT_EQ(second->layouts, 2);
+    // A step that marks a control already passed leaves it for the next frame, which does it.
+    second->marks_next = first;
+    second->queue_layout();
+    draw();
+    EXPECT_EQ(first->layouts, 1);
+    EXPECT_EQ(second->layouts, 3);
+    EXPECT_TRUE(first->layout_dirty());
+    draw();
+    EXPECT_EQ(first->layouts, 2);
+    EXPECT_FALSE(first->layout_dirty());
+    // Without a painter too; and a control that comes in marked is laid out.
+    first->set_size({40, 10});
+    tree.iterate(0.016, nullptr);
+    EXPECT_EQ(first->layouts, 3);
+    auto* late = new Laid("late");
+    world->add_child(late);
+    draw();
+    EXPECT_EQ(late->layouts, 1);
+    EXPECT_EQ(second->layouts, 3);
+}
+
 }  // namespace
 
 TEST_F(DrawOrderTest, NestedSortGroupsShareOneDepthOrder) {
