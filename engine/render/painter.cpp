@@ -961,6 +961,22 @@ void rounded_points(std::vector<Vec2>& out, const Rect2& r, float radius, int pe
     }
 }
 
+// cos and sin of n even steps round the circle, for every n an ellipse uses (made once, before
+// any thread reads them).
+const std::vector<Vec2>& unit_circle(int n) {
+    static const std::vector<std::vector<Vec2>> circles = [] {
+        std::vector<std::vector<Vec2>> all(97);
+        for (int k = 1; k <= 96; ++k) {
+            for (int i = 0; i < k; ++i) {
+                float a = 2 * PI * float(i) / float(k);
+                all[std::size_t(k)].push_back({std::cos(a), std::sin(a)});
+            }
+        }
+        return all;
+    }();
+    return circles[std::size_t(std::clamp(n, 0, 96))];
+}
+
 int segments_for(float screen_radius) { return std::clamp(int(screen_radius * 0.5f) + 2, 2, 16); }
 
 float screen_scale(const Transform2D& t) { return std::sqrt(std::fabs(t.determinant())); }
@@ -1033,12 +1049,11 @@ void Painter::ellipse(Vec2 center, Vec2 radii, Color c) {
     }
     float screen_r = std::max(radii.x, radii.y) * screen_scale(t);
     int n = std::clamp(int(screen_r * 0.75f) + 8, 12, 96);
+    const std::vector<Vec2>& unit = unit_circle(n);
     auto& pts = impl_->points;
     pts.clear();
-    for (int i = 0; i < n; ++i) {
-        float a = 2 * PI * float(i) / float(n);
-        pts.push_back(t.xform(center + Vec2{std::cos(a) * radii.x, std::sin(a) * radii.y}));
-    }
+    for (int i = 0; i < n; ++i)
+        pts.push_back(t.xform(center + Vec2{unit[std::size_t(i)].x * radii.x, unit[std::size_t(i)].y * radii.y}));
     impl_->fan(sr, pts, sdl_color(rgba));
 }
 
@@ -1098,9 +1113,18 @@ void Painter::triangles(const std::vector<Vec2>& points, const std::vector<Color
     SDL_Renderer* sr = renderer_.sdl();
     if (!sr || points.size() < 3) return;
     const std::size_t n = points.size() - points.size() % 3;
+    // Neighbouring vertices mostly share a colour: it is worked out once per run.
+    Color last = Color::white();
+    SDL_Color last_sdl{};
+    bool have_last = false;
     for (std::size_t i = 0; i < n; ++i) {
         Color vc = colors.size() == points.size() ? colors[i] : colors.empty() ? Color::white() : colors[0];
-        impl_->push_vertex(transform_.xform(points[i]), sdl_color(pack8(clamp01(modulate_ * vc))));
+        if (!have_last || !(vc.r == last.r && vc.g == last.g && vc.b == last.b && vc.a == last.a)) {
+            last = vc;
+            last_sdl = sdl_color(pack8(clamp01(modulate_ * vc)));
+            have_last = true;
+        }
+        impl_->push_vertex(transform_.xform(points[i]), last_sdl);
     }
     impl_->flush_geometry(sr);
 }

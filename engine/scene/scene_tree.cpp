@@ -145,10 +145,21 @@ struct DeferredDraw {
     Rect2 clip;
 };
 
+struct SortEntry {
+    Node* node;
+    Transform2D parent_xf;
+    Color parent_mod;
+    bool parent_item;
+    int z;
+    float y;
+};
+
 struct DrawState {
     Painter* painter;
     Transform2D stretch;
     std::vector<std::vector<Node*>>* scratch;
+    // Lists for merged sorts, one per depth like `scratch`.
+    std::vector<std::vector<SortEntry>>* sort_scratch;
     int depth = 0;
     bool clipping = false;
     Rect2 clip;
@@ -174,15 +185,6 @@ bool has_nested_sort(const Node* n) {
     return false;
 }
 
-struct SortEntry {
-    Node* node;
-    Transform2D parent_xf;
-    Color parent_mod;
-    bool parent_item;
-    int z;
-    float y;
-};
-
 void collect_sorted(DrawState& s, Node* n, const Transform2D& base, const Transform2D& xf, Color mod, float y_offset,
                     std::vector<SortEntry>& out) {
     for (Node* c : n->children()) {
@@ -207,7 +209,11 @@ void collect_sorted(DrawState& s, Node* n, const Transform2D& base, const Transf
 }
 
 void draw_merged_sort(DrawState& s, Node* n, const Transform2D& base, const Transform2D& xf, Color mod) {
-    std::vector<SortEntry> entries;
+    std::vector<SortEntry> local;
+    std::vector<SortEntry>* list = &local;
+    if (s.depth < int(s.sort_scratch->size())) list = &(*s.sort_scratch)[size_t(s.depth)];
+    std::vector<SortEntry>& entries = *list;
+    entries.clear();
     entries.reserve(n->children().size() * 4);
     ++s.depth;
     collect_sorted(s, n, base, xf, mod, 0.0f, entries);
@@ -426,6 +432,7 @@ void SceneTree::draw(Painter& painter) {
     // only); a draw started inside a draw takes lists of its own.
     struct DrawLists {
         std::vector<std::vector<Node*>> per_depth = std::vector<std::vector<Node*>>(48);
+        std::vector<std::vector<SortEntry>> sort_per_depth = std::vector<std::vector<SortEntry>>(48);
         std::vector<LayerRef> layers;
         // The tree's shape the layers were sorted for (they change only with it).
         std::uint64_t layers_shape = 0;
@@ -439,6 +446,7 @@ void SceneTree::draw(Painter& painter) {
     lists.busy = true;
     DrawState s;
     s.scratch = &lists.per_depth;
+    s.sort_scratch = &lists.sort_per_depth;
     s.painter = &painter;
     s.stretch = stretch_transform();
     std::vector<LayerRef>& layers = lists.layers;

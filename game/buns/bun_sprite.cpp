@@ -18,18 +18,21 @@ void BunSprite::set_sheets(std::map<std::string, PoseFrames> sheets) {
     sheets_ = std::move(sheets);
     textures_.clear();
     if (!sheets_.count(current_)) current_.clear();
+    find_current();
 }
 
 bool BunSprite::play(const std::string& sheet_id) {
     if (!sheets_.count(sheet_id)) return false;
     current_ = sheet_id;
     time_ = 0;
+    find_current();
     return true;
 }
 
-const PoseFrames* BunSprite::current_frames() const {
+void BunSprite::find_current() {
     auto it = sheets_.find(current_);
-    return it == sheets_.end() ? nullptr : &it->second;
+    current_frames_ = it == sheets_.end() ? nullptr : &it->second;
+    current_textures_ = nullptr;
 }
 
 int BunSprite::frame() const {
@@ -68,7 +71,8 @@ void BunSprite::_draw(eng::Painter& p) {
     const PoseFrames* f = current_frames();
     if (f && !f->frames.empty()) {
         const int i = std::min<int>(frame(), int(f->frames.size()) - 1);
-        auto& list = textures_[current_];
+        if (!current_textures_) current_textures_ = &textures_[current_];
+        auto& list = *current_textures_;
         if (list.size() != f->frames.size()) list.assign(f->frames.size(), nullptr);
         if (!list[std::size_t(i)] && !f->frames[std::size_t(i)].image.empty())
             list[std::size_t(i)] = p.renderer().create_texture(f->frames[std::size_t(i)].image);

@@ -34,7 +34,7 @@ public:
     bool is_paused() const { return paused_; }
     // The frame shown now, in the current sheet.
     int frame() const;
-    const PoseFrames* current_frames() const;
+    const PoseFrames* current_frames() const { return current_frames_; }
 
     // Called each frame once the loop has moved on (what sits on the head follows it).
     std::function<void()> advanced;
@@ -70,6 +70,11 @@ private:
     std::map<std::string, PoseFrames> sheets_;
     std::map<std::string, std::vector<eng::TexturePtr>> textures_;
     std::string current_;
+    // sheets_[current_] and textures_[current_] (null: not looked up yet), found once per sheet
+    // change rather than by name every frame.
+    const PoseFrames* current_frames_ = nullptr;
+    std::vector<eng::TexturePtr>* current_textures_ = nullptr;
+    void find_current();
     double time_ = 0;
     bool paused_ = false;
 };

@@ -178,25 +178,27 @@ void BeachArea::_draw(eng::Painter& p) {
     // as a band of quads between the two, drier inland and wetter towards the sea.
     const std::size_t n = sand_.size() / 2;
     if (n < 2) return;
-    auto band = [&](float from, float to, Color c_in, Color c_out) {
-        std::vector<Vec2> pts;
-        std::vector<Color> cols;
-        for (std::size_t i = 0; i + 1 < n; ++i) {
-            Vec2 o0 = sand_[i], o1 = sand_[i + 1];
-            Vec2 i0 = sand_[2 * n - 1 - i], i1 = sand_[2 * n - 2 - i];
-            Vec2 a0 = eng::lerp(i0, o0, from), a1 = eng::lerp(i1, o1, from);
-            Vec2 b0 = eng::lerp(i0, o0, to), b1 = eng::lerp(i1, o1, to);
-            pts.insert(pts.end(), {a0, b0, b1, a0, b1, a1});
-            cols.insert(cols.end(), {c_in, c_out, c_out, c_in, c_out, c_in});
-        }
-        p.triangles(pts, cols);
-    };
-    band(0, 1, SAND, SAND);
-    band(0.05f, 0.55f, SAND_DRY, SAND);
-    band(0.8f, 1.0f, SAND, SAND_WET);
-    // Ripples in the sand.
-    for (std::size_t i = 2; i + 2 < n; i += 2) {
-        Vec2 at = eng::lerp(sand_[2 * n - 1 - i], sand_[i], 0.45f + 0.15f * std::sin(float(i) * 1.7f));
-        p.ellipse(at, {22, 3}, Color(0.86f, 0.76f, 0.56f, 0.35f));
+    // Off the window: the bands lie within the outline, the ripples reach 22 past it.
+    if (p.culled(sand_box_, 23)) return;
+    if (bands_.empty()) {
+        auto band = [&](float from, float to, Color c_in, Color c_out) {
+            Band& b = bands_.emplace_back();
+            for (std::size_t i = 0; i + 1 < n; ++i) {
+                Vec2 o0 = sand_[i], o1 = sand_[i + 1];
+                Vec2 i0 = sand_[2 * n - 1 - i], i1 = sand_[2 * n - 2 - i];
+                Vec2 a0 = eng::lerp(i0, o0, from), a1 = eng::lerp(i1, o1, from);
+                Vec2 b0 = eng::lerp(i0, o0, to), b1 = eng::lerp(i1, o1, to);
+                b.points.insert(b.points.end(), {a0, b0, b1, a0, b1, a1});
+                b.colors.insert(b.colors.end(), {c_in, c_out, c_out, c_in, c_out, c_in});
+            }
+        };
+        band(0, 1, SAND, SAND);
+        band(0.05f, 0.55f, SAND_DRY, SAND);
+        band(0.8f, 1.0f, SAND, SAND_WET);
+        for (std::size_t i = 2; i + 2 < n; i += 2)
+            ripples_.push_back(eng::lerp(sand_[2 * n - 1 - i], sand_[i], 0.45f + 0.15f * std::sin(float(i) * 1.7f)));
     }
+    for (const Band& b : bands_) p.triangles(b.points, b.colors);
+    // Ripples in the sand.
+    for (Vec2 at : ripples_) p.ellipse(at, {22, 3}, Color(0.86f, 0.76f, 0.56f, 0.35f));
 }

@@ -81,6 +81,14 @@ private:
     eng::Vec2 lock_point_;
     std::vector<eng::Vec2> footprint_;  // local cell centres
     eng::Rect2 sand_box_;
+    // The sand's bands and ripples in the strip's frame: the outline never changes, so they
+    // are worked out at the first draw.
+    struct Band {
+        std::vector<eng::Vec2> points;
+        std::vector<eng::Color> colors;
+    };
+    std::vector<Band> bands_;
+    std::vector<eng::Vec2> ripples_;
     ShoreWaves* waves_ = nullptr;
     LockedBeachArea* lock_ = nullptr;
     bool started_ = false;

@@ -232,6 +232,52 @@ void IslandGround::take_bake(eng::Painter& p) {
     bake_failed_ = !baked_;
 }
 
+namespace {
+
+// Everything a tuft draws, its lines' width included.
+eng::Rect2 tuft_box(Vec2 at, float s) {
+    const float side = 6 * s + 3;
+    return eng::Rect2(at.x - side, at.y - 12 * s - 3, 2 * side, 18 * s + 6);
+}
+
+// Where a glint between two edge points can be, whatever its phase.
+eng::Rect2 glint_box(Vec2 a, Vec2 b) {
+    const Vec2 lo{std::min(a.x, b.x) - 15, std::min(a.y, b.y) - 3}, hi{std::max(a.x, b.x) + 15, std::max(a.y, b.y) + 3};
+    return eng::Rect2(lo, hi - lo);
+}
+
+eng::Rect2 merged(const eng::Rect2& a, const eng::Rect2& b) {
+    const Vec2 lo{std::min(a.position.x, b.position.x), std::min(a.position.y, b.position.y)};
+    const Vec2 hi{std::max(a.end().x, b.end().x), std::max(a.end().y, b.end().y)};
+    return eng::Rect2(lo, hi - lo);
+}
+
+}  // namespace
+
+void IslandGround::update_runs() {
+    if (runs_for_tufts_ != tufts_.size()) {
+        tuft_runs_.clear();
+        for (std::size_t i = 0; i < tufts_.size(); ++i) {
+            const eng::Rect2 b = tuft_box(tufts_[i].at, tufts_[i].size);
+            if (i % RUN == 0) tuft_runs_.push_back(b);
+            else tuft_runs_.back() = merged(tuft_runs_.back(), b);
+        }
+        runs_for_tufts_ = tufts_.size();
+    }
+    if (runs_for_lands_ != lands_.size()) {
+        glint_runs_.clear();
+        for (const Land& land : lands_) {
+            std::vector<eng::Rect2>& runs = glint_runs_.emplace_back();
+            for (std::size_t i = 0, k = 0; i < land.shallows_edge.size(); i += 6, ++k) {
+                const eng::Rect2 b = glint_box(land.sand_edge[i], land.shallows_edge[i]);
+                if (k % RUN == 0) runs.push_back(b);
+                else runs.back() = merged(runs.back(), b);
+            }
+        }
+        runs_for_lands_ = lands_.size();
+    }
+}
+
 void IslandGround::_draw(eng::Painter& p) {
     const eng::Rect2& area = area_;
     // The still ground is drawn once into a picture (many long thin shapes cost too much to
@@ -255,9 +301,15 @@ void IslandGround::_draw(eng::Painter& p) {
         bake(p);
     }
     if (lands_.empty()) return;
+    update_runs();
     // Glints drifting on the shallows.
-    for (const Land& land : lands_) {
-        for (std::size_t i = 0; i < land.shallows_edge.size(); i += 6) {
+    for (std::size_t l = 0; l < lands_.size(); ++l) {
+        const Land& land = lands_[l];
+        for (std::size_t i = 0, k = 0; i < land.shallows_edge.size(); i += 6, ++k) {
+            if (k % RUN == 0 && p.culled(glint_runs_[l][k / RUN])) {
+                i += 6 * (RUN - 1), k += RUN - 1;
+                continue;
+            }
             float phase = float(time_ * 0.8) + float(i) * 0.37f;
             float a = 0.5f + 0.5f * std::sin(phase);
             Vec2 at = lerp(land.sand_edge[i], land.shallows_edge[i], 0.45f + 0.2f * std::sin(phase * 0.5f));
@@ -265,7 +317,12 @@ void IslandGround::_draw(eng::Painter& p) {
         }
     }
     // Tufts and flowers.
-    for (const Tuft& t : tufts_) {
+    for (std::size_t i = 0; i < tufts_.size(); ++i) {
+        if (i % RUN == 0 && p.culled(tuft_runs_[i / RUN])) {
+            i += RUN - 1;
+            continue;
+        }
+        const Tuft& t = tufts_[i];
         float s = t.size;
         switch (t.kind) {
             case 0:

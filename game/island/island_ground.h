@@ -79,6 +79,13 @@ private:
     std::vector<eng::Cell> free_cells_;
     eng::Rect2 area_;
     std::vector<Tuft> tufts_;
+    // Boxes around runs of RUN tufts (and of the shallows' glints, land by land), holding all
+    // they draw: most of a large island is off the window, and a run there is skipped whole.
+    static constexpr std::size_t RUN = 16;
+    void update_runs();
+    std::vector<eng::Rect2> tuft_runs_;
+    std::vector<std::vector<eng::Rect2>> glint_runs_;
+    std::size_t runs_for_tufts_ = 0, runs_for_lands_ = 0;
     double time_ = 0;
     eng::TexturePtr baked_;
     // baked_ at the size it was first blitted at; dropped when that size changes (the painter's

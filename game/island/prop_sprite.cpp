@@ -41,6 +41,9 @@ void draw_outlined(const OutlineMaterial& m, const eng::Rect2& box,
 }
 
 void PopSprite::_draw(eng::Painter& p) {
+    // At rest its scale is 0 (every object has one): each puff would be an empty box.
+    const eng::Transform2D& t = p.transform();
+    if (t.x == eng::Vec2{} && t.y == eng::Vec2{}) return;
     const eng::Color puff(1, 1, 1, 0.85f);
     p.circle({0, 0}, radius * 0.55f, puff);
     for (int i = 0; i < 6; ++i) {
