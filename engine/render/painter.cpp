@@ -1,5 +1,6 @@
 #include "engine/render/painter.h"
 
+#include <algorithm>
 #include <cmath>
 #include <list>
 #include <unordered_map>
@@ -187,18 +188,21 @@ class CopyCache {
 public:
     CopyCache(std::size_t max_entries, std::size_t max_bytes) : max_entries_(max_entries), max_bytes_(max_bytes) {}
 
-    const Texture* find(const CopyKey& key) {
+    // `place`: where the copy goes, as given to insert.
+    const Texture* find(const CopyKey& key, SDL_Rect* place = nullptr) {
         auto it = index_.find(key);
         if (it == index_.end()) return nullptr;
         if (it->second != lru_.begin()) lru_.splice(lru_.begin(), lru_, it->second);
+        if (place) *place = it->second->place;
         return it->second->tex.get();
     }
 
-    const Texture* insert(const CopyKey& key, std::weak_ptr<const Texture> source, TexturePtr tex) {
+    const Texture* insert(const CopyKey& key, std::weak_ptr<const Texture> source, TexturePtr tex,
+                          SDL_Rect place = {}) {
         if (!tex) return nullptr;
         sweep();
         std::size_t b = std::size_t(tex->width()) * tex->height() * 4;
-        lru_.push_front({key, std::move(source), std::move(tex), b});
+        lru_.push_front({key, std::move(source), std::move(tex), b, place});
         index_[key] = lru_.begin();
         bytes_ += b;
         // Always keep the newest, even when it alone is over the byte budget.
@@ -225,6 +229,7 @@ private:
         std::weak_ptr<const Texture> source;
         TexturePtr tex;
         std::size_t bytes;
+        SDL_Rect place;
     };
     void pop_back() { erase(std::prev(lru_.end())); }
     void erase(std::list<Entry>::iterator it) {
@@ -405,14 +410,15 @@ struct Painter::Impl {
     std::uint64_t turned_budget_frame = ~std::uint64_t(0);
     long turned_pixels_in_frame = 0;
 
+    // The copy and its box from the pixel its source's corner is in (empty: it shows nothing).
     const Texture* turned_copy(Renderer& r, const Texture& tex, const CopyKey& key, const SDL_Rect& s,
-                               std::uint32_t rgba, std::uint32_t bright, const TurnedPlan& plan) {
+                               std::uint32_t rgba, std::uint32_t bright, const TurnedPlan& plan, SDL_Rect* place) {
         // Drawn straight (a whole frame, a picture into a target): copies baked for kept frames
         // are used, so both look the same, but none are made.
-        if (!list) return turned.find(key);
+        if (!list) return turned.find(key, place);
         if (turn_watch.size() > 4096) turn_watch.clear();
         TurnWatch& watch = turn_watch[tex.id()];
-        if (const Texture* hit = turned.find(key)) {
+        if (const Texture* hit = turned.find(key, place)) {
             ++turned_hits;
             watch.misses = 0;
             return hit;
@@ -438,9 +444,34 @@ struct Painter::Impl {
         turn_requests.erase(key);
         ++turned_made;
         const Image region = make_copy(tex.image(), CopySpec{rgba, bright, false, false, true, s, s.w, s.h});
-        TexturePtr made = r.create_texture(warp(region, plan.col_x, plan.col_y, plan.shift, plan.w, plan.h), false);
+        Image baked = warp(region, plan.col_x, plan.col_y, plan.shift, plan.w, plan.h);
+        // Cut to its visible pixels (emoji pictures have wide clear margins): less to blit, and
+        // a pose change redraws only the box the picture shows in.
+        int x0 = plan.w, y0 = plan.h, x1 = -1, y1 = -1;
+        for (int y = 0; y < plan.h; ++y) {
+            const std::uint32_t* row = baked.data() + std::size_t(y) * plan.w;
+            int first = 0, last = plan.w - 1;
+            while (first < plan.w && (row[first] >> 24) == 0) ++first;
+            if (first == plan.w) continue;
+            while ((row[last] >> 24) == 0) --last;
+            x0 = std::min(x0, first), x1 = std::max(x1, last), y0 = std::min(y0, y), y1 = y;
+        }
+        *place = SDL_Rect{0, 0, 0, 0};
+        if (x1 >= x0) {
+            *place = SDL_Rect{plan.x + x0, plan.y + y0, x1 - x0 + 1, y1 - y0 + 1};
+            if (place->w != plan.w || place->h != plan.h) {
+                Image cut(place->w, place->h);
+                for (int y = 0; y < place->h; ++y)
+                    std::copy_n(baked.data() + std::size_t(y0 + y) * plan.w + x0, place->w,
+                                cut.data() + std::size_t(y) * place->w);
+                baked = std::move(cut);
+            }
+        } else {
+            baked = Image(1, 1);
+        }
+        TexturePtr made = r.create_texture(std::move(baked), false);
         if (!made) return nullptr;
-        return turned.insert(key, tex.weak_from_this(), std::move(made));
+        return turned.insert(key, tex.weak_from_this(), std::move(made), *place);
     }
 
     // A turned or skewed quad on the software renderer as a plain blit of its baked copy; false
@@ -469,9 +500,11 @@ struct Painter::Impl {
         key.dst_wh = pack16(int(qx - px * 4), int(qy - py * 4));
         const TurnedPlan plan = plan_turned(key, s.w, s.h);
         if (plan.w <= 0 || plan.h <= 0 || plan.w > TURNED_MAX_SIDE || plan.h > TURNED_MAX_SIDE) return false;
-        const Texture* c = turned_copy(renderer, tex, key, s, rgba, bright, plan);
+        SDL_Rect place{};
+        const Texture* c = turned_copy(renderer, tex, key, s, rgba, bright, plan, &place);
         if (!c) return false;
-        const SDL_FRect d{float(px + plan.x), float(py + plan.y), float(plan.w), float(plan.h)};
+        if (place.w <= 0 || place.h <= 0) return true;
+        const SDL_FRect d{float(px + place.x), float(py + place.y), float(place.w), float(place.h)};
         out_copy(renderer.sdl(), *c, WHITE8, SDL_BLENDMODE_BLEND, nullptr, d);
         return true;
     }

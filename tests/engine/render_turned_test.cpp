@@ -194,6 +194,40 @@ TEST_F(TurnedTest, ASteadyTurnedPictureIsBakedOnceAndAChangeOverItRedrawsLittle)
     }
 }
 
+TEST_F(TurnedTest, APoseChangeRedrawsWhereThePictureShowsNotItsClearMargins) {
+    // The quarters in the middle of a wide clear frame, as an emoji sits in its line's picture.
+    Image framed(PW * 2, PH * 2 + 12);
+    const Image q = quarters();
+    for (int y = 0; y < PH; ++y)
+        for (int x = 0; x < PW; ++x) framed.data()[std::size_t(y + PH / 2 + 6) * framed.width() + x + PW / 2] = q.data()[std::size_t(y) * PW + x];
+    TexturePtr wide = renderer.create_texture(framed);
+    float lean = 0.1f;
+    auto draw = [&] {
+        Transform2D t = Transform2D::make({120, 100}, 0, {2, 2});
+        t.y.x += lean * t.y.y;
+        painter->set_transform(t);
+        painter->texture_rect(*wide, Rect2(-float(framed.width()) * 0.5f, -float(framed.height()) * 0.5f,
+                                           float(framed.width()), float(framed.height())));
+    };
+    kept_frame(draw, true);
+    lean = 0.12f;
+    const DrawList::Outcome o = kept_frame(draw);
+    ASSERT_FALSE(o.full);
+    // The shown parallelogram's boxes, about 90 x 60 each, not the framed picture's 170 x 140.
+    EXPECT_LT(o.pixels, 2 * 100 * 66);
+    EXPECT_GT(o.pixels, 80 * 56);
+    const Image partial = renderer.read_pixels();
+    ASSERT_TRUE(painter->redraw_last_kept_frame());
+    EXPECT_EQ(partial, renderer.read_pixels());
+    // And the quarters are where the transform puts them.
+    Transform2D t = Transform2D::make({120, 100}, 0, {2, 2});
+    t.y.x += lean * t.y.y;
+    for (int k = 0; k < 4; ++k) {
+        const Vec2 at = t.xform({(k & 1 ? 0.25f : -0.25f) * PW, (k & 2 ? 0.25f : -0.25f) * PH});
+        EXPECT_EQ(quarter_of(partial, int(at.x), int(at.y), 24), k) << k;
+    }
+}
+
 TEST_F(TurnedTest, ASpinningPictureFallsBackToTheDirectDrawAndTheCacheStaysInBounds) {
     constexpr std::size_t MAX_ENTRIES = 6, MAX_BYTES = 64u << 10;
     painter->set_turned_cache_limits(MAX_ENTRIES, MAX_BYTES);
