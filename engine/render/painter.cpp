@@ -394,10 +394,44 @@ struct Painter::Impl {
             scaled_requests.erase(key);
         }
         ++variants_made;
-        TexturePtr made = r.create_texture(make_copy(tex.image(), spec), false);
+        TexturePtr made = r.create_texture(fades_only(spec) ? faded_copy(tex, key, spec) : make_copy(tex.image(), spec),
+                                           false);
         if (!made) return nullptr;
         return cache.insert(key, tex.weak_from_this(), std::move(made));
     }
+
+    // A scaled copy that differs from the plain one only in alpha (a cloud fading in steps).
+    static bool fades_only(const CopySpec& spec) {
+        return spec.scaled && spec.bright == 0 && (spec.rgba & 0x00ffffffu) == (WHITE8 & 0x00ffffffu) &&
+               spec.rgba != WHITE8;
+    }
+    // Each fade level is the plain scaled picture with its alpha scaled: the resampling, which
+    // is most of the cost, is done once per picture and size, not once per level. Always made
+    // this way, so a level looks the same whether or not its plain picture was still kept.
+    Image faded_copy(const Texture& tex, CopyKey key, const CopySpec& spec) {
+        key.rgba = WHITE8;
+        auto it = fade_bases.begin();
+        while (it != fade_bases.end() && !(it->first == key)) ++it;
+        if (it == fade_bases.end()) {
+            CopySpec plain = spec;
+            plain.rgba = WHITE8;
+            fade_bases.emplace_front(key, make_copy(tex.image(), plain));
+            if (fade_bases.size() > FADE_BASES) fade_bases.pop_back();
+        } else if (it != fade_bases.begin()) {
+            fade_bases.splice(fade_bases.begin(), fade_bases, it);
+        }
+        const Image& base = fade_bases.front().second;
+        Image out(base.width(), base.height());
+        const std::uint32_t fa = ch(spec.rgba, 3);
+        const std::size_t n = std::size_t(base.width()) * std::size_t(base.height());
+        for (std::size_t i = 0; i < n; ++i) {
+            const std::uint32_t p = base.data()[i];
+            out.data()[i] = (p & 0x00ffffffu) | (std::uint32_t(mul8(p >> 24, fa)) << 24);
+        }
+        return out;
+    }
+    static constexpr std::size_t FADE_BASES = 16;
+    std::list<std::pair<CopyKey, Image>> fade_bases;
 
     // Per texture: frames in a row that asked for a turned copy not in the cache, and no hit.
     struct TurnWatch {
@@ -766,6 +800,7 @@ void Painter::clear_caches() {
     impl_->large_variants.clear();
     impl_->outlines.clear();
     impl_->turned.clear();
+    impl_->fade_bases.clear();
 }
 
 void Painter::set_tint_cache_limits(std::size_t max_entries, std::size_t max_bytes) {

@@ -168,6 +168,36 @@ TEST_F(PainterTest, SteadyScaledDrawsUseOneCachedCopyAndTweensMakeNone) {
     EXPECT_EQ(painter->stats().tint_copies_made, made1);
 }
 
+TEST_F(PainterTest, ScaledPicturesFadeInStepsOfTheirPlainCopy) {
+    // Soft alpha across the picture, as a cloud's edge.
+    Image img(20, 10);
+    for (int y = 0; y < 10; ++y)
+        for (int x = 0; x < 20; ++x)
+            img.data()[std::size_t(y) * 20 + std::size_t(x)] = 0xff3264c8u & ((std::uint32_t(x * 255 / 19) << 24) | 0xffffffu);
+    TexturePtr tex = renderer.create_texture(img);
+    const Rect2 dest(10, 10, 60, 30);
+    auto draw = [&](float alpha) {
+        Image shot;
+        for (int i = 0; i < 4; ++i) {  // copies are made once a size is asked for again
+            renderer.begin_frame(Color::black());
+            painter->texture_rect(*tex, dest, nullptr, false, false, Color(1, 1, 1, alpha));
+            shot = renderer.read_pixels();
+        }
+        return shot;
+    };
+    const Image plain = draw(1.0f);
+    for (float alpha : {0.75f, 0.5f, 0.25f}) {
+        const Image faded = draw(alpha);
+        for (int y = 10; y < 40; y += 3)
+            for (int x = 10; x < 70; x += 3) {
+                const Rgba p = rgba_at(plain, x, y), f = rgba_at(faded, x, y);
+                ASSERT_NEAR(f.r, p.r * alpha, 2.5) << x << "," << y << " at " << alpha;
+                ASSERT_NEAR(f.g, p.g * alpha, 2.5) << x << "," << y << " at " << alpha;
+                ASSERT_NEAR(f.b, p.b * alpha, 2.5) << x << "," << y << " at " << alpha;
+            }
+    }
+}
+
 TEST_F(PainterTest, SkewedTextureCoversItsParallelogram) {
     TexturePtr tex = solid(20, 20, Color::rgb8(0, 255, 0));
     Transform2D skew;
