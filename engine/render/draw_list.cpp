@@ -527,12 +527,17 @@ std::vector<SDL_Rect> DrawList::damage(const DrawList& previous, int width, int 
 }
 
 std::vector<SDL_Rect> DrawList::damage_of(const DrawList& previous, std::size_t n, std::size_t m, int width,
-                                          int height, int dx, int dy) const {
+                                          int height, int dx, int dy, std::vector<SDL_Rect>* world) const {
     const SDL_Rect screen{0, 0, width, height};
     std::vector<SDL_Rect> rects;
-    auto add = [&](const SDL_Rect& b) {
+    // The world's and the overlay's calls never match each other (see finish), so the world's
+    // changes are those of its own calls.
+    const std::size_t new_world = overlay_start(), old_world = previous.overlay_start();
+    auto add = [&](const SDL_Rect& b, bool of_world = true) {
         SDL_Rect r;
-        if (intersect(b, screen, &r)) rects.push_back(r);
+        if (!intersect(b, screen, &r)) return;
+        rects.push_back(r);
+        if (world && of_world) world->push_back(r);
     };
     // The old calls as the moved window holds them: further by the shift, and the strips the
     // shift uncovered are drawn whole.
@@ -580,14 +585,14 @@ std::vector<SDL_Rect> DrawList::damage_of(const DrawList& previous, std::size_t 
                 if (c < it->second.size()) match = it->second[c];
             }
             if (match < 0) {
-                add(old_bounds(k));
+                add(old_bounds(k), k < old_world);
                 continue;
             }
-            for (int j = next; j < match; ++j) add(commands_[std::size_t(j)].bounds);
+            for (int j = next; j < match; ++j) add(commands_[std::size_t(j)].bounds, std::size_t(j) < new_world);
             kept[std::size_t(match)] = 1;
             next = match + 1;
         }
-        for (int j = next; j < hi; ++j) add(commands_[std::size_t(j)].bounds);
+        for (int j = next; j < hi; ++j) add(commands_[std::size_t(j)].bounds, std::size_t(j) < new_world);
     }
     if (rects.empty()) return rects;
     merge_rects(rects);
@@ -728,9 +733,9 @@ bool SaveUnder::transfer(const std::vector<SDL_Rect>& rects, bool to_window) {
 
 DrawList::Outcome DrawList::replay(SDL_Renderer* r, const DrawList* previous, std::uint32_t clear, int width,
                                    int height, SaveUnder* under) {
-    std::vector<SDL_Rect> rects;
+    std::vector<SDL_Rect> rects, world;
     if (previous) {
-        rects = damage(*previous, width, height);
+        rects = damage_of(*previous, commands_.size(), previous->commands_.size(), width, height, 0, 0, &world);
         long long changed = 0;
         for (const SDL_Rect& d : rects) changed += area(d);
         if (double(changed) > FULL_REDRAW_SHARE * double(width) * double(height)) previous = nullptr;
@@ -743,7 +748,7 @@ DrawList::Outcome DrawList::replay(SDL_Renderer* r, const DrawList* previous, st
         return draw_rects(r, rects, clear, width, height, commands_.size());
     }
     const std::vector<SDL_Rect> overlay = overlay_area(width, height);
-    Outcome out = draw_rects(r, rects, clear, width, height, commands_.size(), under, &overlay);
+    Outcome out = draw_rects(r, rects, clear, width, height, commands_.size(), under, &overlay, &world);
     // Where the overlay's area grew (its rects merged otherwise) and nothing changed, no overlay
     // call draws: the window holds the world there.
     std::vector<SDL_Rect> known = under->area_;
@@ -819,13 +824,14 @@ DrawList::Outcome DrawList::draw_whole(SDL_Renderer* r, std::uint32_t clear, int
 
 DrawList::Outcome DrawList::draw_rects(SDL_Renderer* r, const std::vector<SDL_Rect>& rects, std::uint32_t clear,
                                       int width, int height, std::size_t end, SaveUnder* under,
-                                      const std::vector<SDL_Rect>* keep_in) const {
+                                      const std::vector<SDL_Rect>* keep_in,
+                                      const std::vector<SDL_Rect>* world_changed) const {
     Outcome out;
     out.rects = int(rects.size());
     if (rects.empty()) return out;
     const auto hiding = covers(width, height);
     const std::size_t split = under && keep_in ? std::min(overlay_start(), end) : end;
-    std::vector<SDL_Rect> kept;
+    std::vector<SDL_Rect> kept, back;
     for (const SDL_Rect& d : rects) {
         out.pixels += area(d);
         SDL_RenderSetClipRect(r, &d);
@@ -835,6 +841,21 @@ DrawList::Outcome DrawList::draw_rects(SDL_Renderer* r, const std::vector<SDL_Re
                 SDL_Rect in;
                 if (intersect(a, d, &in)) kept.push_back(in);
             }
+        if (under && world_changed && std::none_of(world_changed->begin(), world_changed->end(),
+                                                   [&](const SDL_Rect& w) { return overlaps(w, d); })) {
+            // The world is the same here: it is on the window, or kept under the last overlay.
+            back.clear();
+            for (const SDL_Rect& a : under->area_) {
+                SDL_Rect in;
+                if (intersect(a, d, &in)) back.push_back(in);
+            }
+            if (under->put_back(back)) {
+                if (!under->keep(kept)) under->valid_ = false;
+                out.calls += draw_in(r, d, split, end);
+                continue;
+            }
+            under->valid_ = false;
+        }
         // Under the overlay the world is drawn whole, to be kept, then the overlay over it.
         const std::size_t world_end = kept.empty() ? end : split;
         // Calls wholly under opaque ones drawn later are not drawn here, and where the first

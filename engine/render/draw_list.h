@@ -151,16 +151,20 @@ private:
     template <class At>
     std::uint64_t moved_shape(const Command& c, At& at) const;
     void draw(SDL_Renderer* r, const Command& c) const;
-    // damage() between the first `n` calls of this list and the first `m` of `previous`.
+    // damage() between the first `n` calls of this list and the first `m` of `previous`; with
+    // `world`, the changed boxes of the world's calls (before the overlay) are added to it too.
     std::vector<SDL_Rect> damage_of(const DrawList& previous, std::size_t n, std::size_t m, int width, int height,
-                                    int dx, int dy) const;
+                                    int dx, int dy, std::vector<SDL_Rect>* world = nullptr) const;
     // Rectangles crossing a call of [begin, end) that is not drawn the same when cut grow to hold it.
     void grow_to_whole(std::vector<SDL_Rect>& rects, std::size_t begin, std::size_t end) const;
     // Draws calls [0, end) in each rect. With `under`, where a rect meets `area` the world's
-    // pixels there are kept in it before the overlay's calls are drawn.
+    // pixels there are kept in it before the overlay's calls are drawn, and a rect that meets
+    // none of `world_changed` (the overlay alone changed there) starts from the world kept in
+    // it, not from the world's calls.
     Outcome draw_rects(SDL_Renderer* r, const std::vector<SDL_Rect>& rects, std::uint32_t clear, int width,
                        int height, std::size_t end, SaveUnder* under = nullptr,
-                       const std::vector<SDL_Rect>* area = nullptr) const;
+                       const std::vector<SDL_Rect>* area = nullptr,
+                       const std::vector<SDL_Rect>* world_changed = nullptr) const;
     // Calls [from, to) that reach `d`, each cut by it; how many.
     int draw_in(SDL_Renderer* r, const SDL_Rect& d, std::size_t from, std::size_t to) const;
     // The whole frame; with `under`, the world under the overlay is kept in it.

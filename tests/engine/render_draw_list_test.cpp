@@ -392,6 +392,19 @@ TEST_F(DrawListTest, APanDrawsTheOverlayOnceAndNotTheWorldUnderIt) {
         ASSERT_TRUE(painter->redraw_last_kept_frame());
         ASSERT_EQ(differing(kept, renderer.read_pixels()), 0) << "frame " << frame;
     }
+    // Without a pan, a change of the HUD alone draws the HUD's calls there over the world kept
+    // under it, none of the world's.
+    for (int frame = 0; frame < 4; ++frame) {
+        hud[1].color = Color(1, 0.2f * float(frame), 1, 0.6f);
+        hud[0].at.x += 1;
+        const DrawList::Outcome o = kept_frame();
+        ASSERT_FALSE(o.full);
+        EXPECT_GT(o.rects, 0);
+        EXPECT_LE(o.calls, 2 * o.rects) << "frame " << frame;
+        const Image kept = renderer.read_pixels();
+        ASSERT_TRUE(painter->redraw_last_kept_frame());
+        ASSERT_EQ(differing(kept, renderer.read_pixels()), 0) << "frame " << frame;
+    }
 }
 
 TEST_F(DrawListTest, PansRedrawOnlyTheUncoveredStripHoweverTheFloatsRound) {
