@@ -13,8 +13,12 @@ Node::~Node() {
     if (parent_) {
         // Deleted while attached: detach without hooks (free_now is the proper way).
         auto& siblings = parent_->children_;
-        siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
-        if (processing_below_) parent_->add_processing_below(-int(processing_below_));
+        auto it = std::find(siblings.begin(), siblings.end(), this);
+        if (it != siblings.end()) {
+            parent_->child_processing_.erase(parent_->child_processing_.begin() + (it - siblings.begin()));
+            siblings.erase(it);
+            if (processing_below_) parent_->add_processing_below(-int(processing_below_));
+        }
         parent_ = nullptr;
     }
     // Even without a parent: a tree's root going takes its layers with it.
@@ -25,6 +29,7 @@ Node::~Node() {
     }
     std::vector<Node*> kids;
     kids.swap(children_);
+    child_processing_.clear();
     for (Node* c : kids) {
         c->parent_ = nullptr;
         c->tree_ = nullptr;
@@ -59,6 +64,7 @@ void Node::add_child(Node* child) {
     SceneTree::unregister_orphan(child);
     child->parent_ = this;
     children_.push_back(child);
+    child_processing_.push_back(child->processing_below_);
     note_structure_change();
     if (child->processing_below_) add_processing_below(int(child->processing_below_));
     if (tree_) {
@@ -73,6 +79,7 @@ void Node::remove_child(Node* child) {
     if (child->tree_) child->propagate_exit();
     auto it = std::find(children_.begin(), children_.end(), child);
     if (it != children_.end()) {
+        child_processing_.erase(child_processing_.begin() + (it - children_.begin()));
         children_.erase(it);
         if (child->processing_below_) add_processing_below(-int(child->processing_below_));
     }
@@ -86,9 +93,12 @@ void Node::remove_child(Node* child) {
 void Node::move_child(Node* child, int to_index) {
     auto it = std::find(children_.begin(), children_.end(), child);
     if (it == children_.end()) return;
+    const std::uint32_t count = child_processing_[std::size_t(it - children_.begin())];
+    child_processing_.erase(child_processing_.begin() + (it - children_.begin()));
     children_.erase(it);
     to_index = std::clamp(to_index, 0, int(children_.size()));
     children_.insert(children_.begin() + to_index, child);
+    child_processing_.insert(child_processing_.begin() + to_index, count);
     note_structure_change();
     _children_changed();
 }
@@ -222,7 +232,19 @@ void Node::propagate_exit() {
 void Node::propagate_process(double dt) {
     if (processing_ && !queued_free_) _process(dt);
     for (size_t i = 0; i < children_.size(); ++i)
-        if (Node* c = children_[i]; c->processing_below_) c->propagate_process(dt);
+        if (child_processing_[i]) children_[i]->propagate_process(dt);
+}
+
+void Node::add_processing_below(int delta) {
+    for (Node* n = this; n; n = n->parent_) {
+        n->processing_below_ = std::uint32_t(int(n->processing_below_) + delta);
+        if (Node* p = n->parent_) {
+            auto it = std::find(p->children_.begin(), p->children_.end(), n);
+            if (it != p->children_.end()) {
+                p->child_processing_[std::size_t(it - p->children_.begin())] = n->processing_below_;
+            }
+        }
+    }
 }
 
 }  // namespace eng

@@ -132,9 +132,7 @@ protected:
 private:
     friend class SceneTree;
     // `delta` more processing nodes in this subtree: counted up to the root.
-    void add_processing_below(int delta) {
-        for (Node* n = this; n; n = n->parent_) n->processing_below_ = std::uint32_t(int(n->processing_below_) + delta);
-    }
+    void add_processing_below(int delta);
 
     void propagate_enter(SceneTree* tree);
     void propagate_ready();
@@ -152,6 +150,9 @@ private:
     // Processing nodes in this subtree, itself included: the frame's walk skips subtrees
     // without any (most of a full island's nodes never process).
     std::uint32_t processing_below_ = 0;
+    // Each child's processing_below_, beside children_: the walk does not even touch the
+    // children that have nothing to process.
+    std::vector<std::uint32_t> child_processing_;
     bool input_enabled_ = true;
     bool queued_free_ = false;
     bool in_orphan_list_ = false;

@@ -165,6 +165,10 @@ TEST_F(NodeTest, ProcessReachesEveryProcessingNodeInTreeOrderAsTheTreeChanges) {
     EXPECT_EQ(frame(), (L{"c", "f", "d"}));
     e->reparent(tree.root());
     EXPECT_EQ(frame(), (L{"c", "d", "f"}));
+    tree.root()->move_child(e, 0);
+    EXPECT_EQ(frame(), (L{"f", "c", "d"}));
+    tree.root()->move_child(e, 2);
+    EXPECT_EQ(frame(), (L{"c", "d", "f"}));
     // Deleted while attached, and freed the proper way.
     delete c;
     EXPECT_EQ(frame(), (L{"d", "f"}));
