@@ -1115,6 +1115,17 @@ void Painter::ellipse(Vec2 center, Vec2 radii, Color c) {
         impl_->box_rows(sr, b, nullptr, rgba);
         return;
     }
+    // A circle stays a circle when turned (a wobbling round button's glow): rows again, each
+    // pixel blended once, rather than a fan the software renderer blends triangle by triangle.
+    if (radii.x == radii.y && is_orthogonal(t)) {
+        const float sx = t.x.length(), sy = t.y.length();
+        if (std::fabs(sx - sy) <= 1e-4f * std::max(sx, sy)) {
+            const Vec2 c0 = t.xform(center);
+            const float r = radii.x * sx;
+            impl_->box_rows(sr, Impl::Box{c0.x - r, c0.y - r, c0.x + r, c0.y + r, r, r}, nullptr, rgba);
+            return;
+        }
+    }
     float screen_r = std::max(radii.x, radii.y) * screen_scale(t);
     int n = std::clamp(int(screen_r * 0.75f) + 8, 12, 96);
     const std::vector<Vec2>& unit = unit_circle(n);

@@ -198,6 +198,29 @@ TEST_F(PainterTest, ScaledPicturesFadeInStepsOfTheirPlainCopy) {
     }
 }
 
+TEST_F(PainterTest, ATurnedCircleIsTheSameCircleBlendedOnce) {
+    auto draw = [&](float angle) {
+        renderer.begin_frame(Color::black());
+        painter->set_transform(Transform2D::make({100, 60}, angle, {2, 2}));
+        painter->circle({0, 0}, 20, Color(1, 1, 1, 0.5f));
+        painter->set_transform(Transform2D());
+        return renderer.read_pixels();
+    };
+    const Image upright = draw(0);
+    for (float angle : {0.3f, 1.1f, -2.0f}) {
+        const Image turned = draw(angle);
+        long differ = 0;
+        for (int y = 10; y < 110; ++y)
+            for (int x = 50; x < 150; ++x) {
+                const Rgba a = rgba_at(upright, x, y), b = rgba_at(turned, x, y);
+                differ += a.r != b.r;
+                // Inside, every pixel is the half-white of one blend, never two.
+                if ((x - 100) * (x - 100) + (y - 60) * (y - 60) < 36 * 36) ASSERT_NEAR(b.r, 128, 2) << x << "," << y;
+            }
+        EXPECT_EQ(differ, 0) << angle;
+    }
+}
+
 TEST_F(PainterTest, SkewedTextureCoversItsParallelogram) {
     TexturePtr tex = solid(20, 20, Color::rgb8(0, 255, 0));
     Transform2D skew;
