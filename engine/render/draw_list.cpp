@@ -680,6 +680,42 @@ bool DrawList::opaque_cover(const Command& c, int width, int height, SDL_Rect* o
     return true;
 }
 
+bool DrawList::box_cover(const Command& c, int width, int height, SDL_Rect* out) const {
+    if (c.kind != Kind::FILL_BOX || c.count != 1 || c.clipped || c.bounds.w <= 0 || (c.rgba >> 24) != 0xff) return false;
+    // Rows between the rounded corners span the box; a pixel more is left at each edge for
+    // SDL's rounding.
+    const RoundBox& b = boxes_[std::size_t(c.first)];
+    const float ry = std::max(b.ry, 0.0f);
+    const int ix0 = std::max(0, int(std::ceil(b.x0)) + 1), iy0 = std::max(0, int(std::ceil(b.y0 + ry)) + 1);
+    const int ix1 = std::min(width, int(std::floor(b.x1)) - 1), iy1 = std::min(height, int(std::floor(b.y1 - ry)) - 1);
+    if (ix1 <= ix0 || iy1 <= iy0) return false;
+    *out = {ix0, iy0, ix1 - ix0, iy1 - iy0};
+    return true;
+}
+
+std::vector<SDL_Rect> DrawList::still_overlay(const DrawList& previous, int width, int height) const {
+    const std::size_t o = overlay_start(), n = commands_.size(), po = previous.overlay_start();
+    if (n - o != previous.commands_.size() - po) return {};
+    std::vector<SDL_Rect> changed, still;
+    for (std::size_t i = o; i < n; ++i) {
+        const Command& c = commands_[i];
+        // Cut between the held pixels and the rest, it could be drawn otherwise.
+        if (!c.clip_safe) return {};
+        const Command& was = previous.commands_[po + (i - o)];
+        if (c.hash == was.hash) continue;
+        changed.push_back(c.bounds);
+        changed.push_back(was.bounds);
+    }
+    for (std::size_t i = o; i < n; ++i) {
+        SDL_Rect cover;
+        if (!opaque_cover(commands_[i], width, height, &cover) && !box_cover(commands_[i], width, height, &cover))
+            continue;
+        if (std::none_of(changed.begin(), changed.end(), [&](const SDL_Rect& b) { return overlaps(b, cover); }))
+            still.push_back(cover);
+    }
+    return still;
+}
+
 std::size_t DrawList::first_shown(const SDL_Rect& d, const std::vector<std::pair<std::size_t, SDL_Rect>>& covers,
                                   std::size_t end) {
     std::vector<SDL_Rect> seen;
@@ -700,16 +736,18 @@ std::vector<std::pair<std::size_t, SDL_Rect>> DrawList::covers(int width, int he
     return out;
 }
 
-bool SaveUnder::keep(const std::vector<SDL_Rect>& rects) { return transfer(rects, false); }
-bool SaveUnder::put_back(const std::vector<SDL_Rect>& rects) { return transfer(rects, true); }
+bool SaveUnder::hold(const std::vector<SDL_Rect>& rects) {
+    if (held_.size() != pixels_.size()) held_.assign(pixels_.size(), 0);
+    return transfer(rects, false, held_);
+}
 
-bool SaveUnder::transfer(const std::vector<SDL_Rect>& rects, bool to_window) {
+bool SaveUnder::transfer(const std::vector<SDL_Rect>& rects, bool to_window, std::vector<std::uint32_t>& buffer) {
     if (rects.empty()) return true;
     if (!open) return false;
     SDL_Surface* s = open();
     if (!s) return false;
     const bool fits = s->w == w_ && s->h == h_ && s->format->BytesPerPixel == 4 &&
-                      pixels_.size() == std::size_t(w_) * std::size_t(h_);
+                      buffer.size() == std::size_t(w_) * std::size_t(h_);
     if (fits) {
         const SDL_Rect screen{0, 0, w_, h_};
         for (const SDL_Rect& r : rects) {
@@ -718,7 +756,7 @@ bool SaveUnder::transfer(const std::vector<SDL_Rect>& rects, bool to_window) {
             for (int y = in.y; y < in.y + in.h; ++y) {
                 auto* window = static_cast<unsigned char*>(s->pixels) + std::size_t(y) * std::size_t(s->pitch) +
                                std::size_t(in.x) * 4;
-                auto* kept = reinterpret_cast<unsigned char*>(pixels_.data() + std::size_t(y) * std::size_t(w_) +
+                auto* kept = reinterpret_cast<unsigned char*>(buffer.data() + std::size_t(y) * std::size_t(w_) +
                                                               std::size_t(in.x));
                 if (to_window)
                     std::memcpy(window, kept, std::size_t(in.w) * 4);
@@ -905,21 +943,28 @@ DrawList::Outcome DrawList::replay_moved(SDL_Renderer* r, const DrawList& previo
         // which moves as a whole; then the overlay goes back over the world kept anew.
         const std::size_t o = overlay_start();
         const std::vector<SDL_Rect> rects = damage_of(previous, o, previous.overlay_start(), width, height, dx, dy);
-        if (too_much(rects) || !move || !under->put_back(under->area_) || !move())
-            return draw_whole(r, clear, width, height, under);
+        if (too_much(rects) || !move) return draw_whole(r, clear, width, height, under);
+        // Where the overlay hides the world and stays the same, its pixels are held through the move.
+        std::vector<SDL_Rect> still = still_overlay(previous, width, height);
+        if (!still.empty() && !under->hold(still)) still.clear();
+        if (!under->put_back(under->area_) || !move()) return draw_whole(r, clear, width, height, under);
         Outcome out = draw_rects(r, rects, clear, width, height, o);
         const std::vector<SDL_Rect> overlay = overlay_area(width, height);
-        if (!under->keep(overlay)) return draw_whole(r, clear, width, height, under);
+        if (!under->keep(overlay) || !under->show_held(still)) return draw_whole(r, clear, width, height, under);
         under->area_ = overlay;
-        for (std::size_t k = 0; k < overlay.size(); ++k) {
-            const SDL_Rect& d = overlay[k];
-            // Where the overlay's rects overlap, the later one starts from the world again.
-            bool again = false;
-            for (std::size_t j = 0; j < k && !again; ++j) again = overlaps(overlay[j], d);
-            if (again && !under->put_back({d})) return draw_whole(r, clear, width, height, under);
-            ++out.rects;
-            out.pixels += area(d);
-            out.calls += draw_in(r, d, o, commands_.size());
+        std::vector<SDL_Rect> pieces, drawn;
+        for (const SDL_Rect& d : overlay) {
+            pieces = still.empty() ? std::vector<SDL_Rect>{d} : uncovered({d}, still);
+            for (const SDL_Rect& p : pieces) {
+                // Where the overlay's rects overlap, the later one starts from the world again.
+                const bool again =
+                    std::any_of(drawn.begin(), drawn.end(), [&](const SDL_Rect& q) { return overlaps(q, p); });
+                if (again && !under->put_back({p})) return draw_whole(r, clear, width, height, under);
+                ++out.rects;
+                out.pixels += area(p);
+                out.calls += draw_in(r, p, o, commands_.size());
+                drawn.push_back(p);
+            }
         }
         SDL_RenderSetClipRect(r, nullptr);
         out.moved = true;

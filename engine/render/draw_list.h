@@ -46,13 +46,16 @@ public:
 private:
     friend class DrawList;
     // Copies the rects' pixels (cut to the window) from the window, or back onto it.
-    bool keep(const std::vector<SDL_Rect>& rects);
-    bool put_back(const std::vector<SDL_Rect>& rects);
-    bool transfer(const std::vector<SDL_Rect>& rects, bool to_window);
+    bool keep(const std::vector<SDL_Rect>& rects) { return transfer(rects, false, pixels_); }
+    bool put_back(const std::vector<SDL_Rect>& rects) { return transfer(rects, true, pixels_); }
+    // The window's own pixels there, held across a pan (where the overlay hides the world).
+    bool hold(const std::vector<SDL_Rect>& rects);
+    bool show_held(const std::vector<SDL_Rect>& rects) { return transfer(rects, true, held_); }
+    bool transfer(const std::vector<SDL_Rect>& rects, bool to_window, std::vector<std::uint32_t>& buffer);
 
     bool valid_ = false;
     int w_ = 0, h_ = 0;
-    std::vector<std::uint32_t> pixels_;
+    std::vector<std::uint32_t> pixels_, held_;
     std::vector<SDL_Rect> area_;
 };
 
@@ -167,6 +170,12 @@ private:
                        const std::vector<SDL_Rect>* world_changed = nullptr) const;
     // Calls [from, to) that reach `d`, each cut by it; how many.
     int draw_in(SDL_Renderer* r, const SDL_Rect& d, std::size_t from, std::size_t to) const;
+    // Where an overlay call hides the world (opaque) and no overlay call changed since
+    // `previous`, whose pixels stay the same whatever moves under them; none when a call of the
+    // overlay is not drawn the same when cut.
+    std::vector<SDL_Rect> still_overlay(const DrawList& previous, int width, int height) const;
+    // The rows of an opaque round box that are filled wall to wall, or false.
+    bool box_cover(const Command& c, int width, int height, SDL_Rect* out) const;
     // The whole frame; with `under`, the world under the overlay is kept in it.
     Outcome draw_whole(SDL_Renderer* r, std::uint32_t clear, int width, int height, SaveUnder* under);
     // The window pixels the call surely paints over whatever was there, or false.

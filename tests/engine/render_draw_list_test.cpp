@@ -305,7 +305,9 @@ TEST_F(DrawListTest, PansUnderAnOverlayEndWithTheWholeFramesPixels) {
         Shape{0, {200, 150}, 1.5f, 0, Color::white(), 0},               // a scaled one
         Shape{1, {120, 176}, 1, 0, Color(0.9f, 0.8f, 0.2f, 0.7f), 0},   // a bar
         // Crossing bars: rectangles of their own that overlap.
-        Shape{8, {150, 100}, 1, 0, Color(0.2f, 0.2f, 0.9f, 0.5f), 0}, Shape{9, {240, 60}, 1, 0, Color(0.9f, 0.2f, 0.9f, 0.5f), 0}};
+        Shape{8, {150, 100}, 1, 0, Color(0.2f, 0.2f, 0.9f, 0.5f), 0}, Shape{9, {240, 60}, 1, 0, Color(0.9f, 0.2f, 0.9f, 0.5f), 0},
+        // An opaque panel with an icon on it: what moves under it does not show.
+        Shape{5, {110, 20}, 2, 0, Color(0.8f, 0.7f, 0.5f, 1), 0}, Shape{0, {118.5f, 24}, 1, 0, Color::white(), 0}};
     // Beside the round one: their rectangles become one, holding pixels neither call draws.
     const Shape comes_and_goes{1, {226, 10}, 1, 0, Color(0.3f, 0.2f, 0.6f, 0.6f), 0};
     struct Step {
@@ -342,6 +344,7 @@ TEST_F(DrawListTest, PansUnderAnOverlayEndWithTheWholeFramesPixels) {
             if (step.c == HUD_CHANGES && frame % 3 != 0) {
                 hud[1].at += Vec2{float(frame % 5), float(frame % 3)};
                 hud[4].color = Color(0.2f + 0.02f * float(frame), 0.8f, 0.2f, 0.7f);
+                if (frame % 4 == 1) hud[8].at.x += 1;  // the icon on the opaque panel
             }
             if (step.c == HUD_CALL_COMES_AND_GOES && (frame / 2) % 2 == 0) hud.insert(hud.begin() + 1, comes_and_goes);
             // What changes under the HUD on a frame without a pan stays so on the pans after it.
@@ -388,6 +391,23 @@ TEST_F(DrawListTest, APanDrawsTheOverlayOnceAndNotTheWorldUnderIt) {
         for (const SDL_Rect& a : painter->kept_under_overlay().area()) hud_pixels += (long long)a.w * a.h;
         EXPECT_GT(hud_pixels, 102 * 60);
         EXPECT_EQ(o.pixels, 3 * SH + hud_pixels) << "frame " << frame;
+        const Image kept = renderer.read_pixels();
+        ASSERT_TRUE(painter->redraw_last_kept_frame());
+        ASSERT_EQ(differing(kept, renderer.read_pixels()), 0) << "frame " << frame;
+    }
+    // An opaque panel over the world keeps its pixels through a pan: what is drawn is less.
+    hud.push_back(Shape{5, {150, 60}, 2, 0, Color(0.9f, 0.9f, 0.8f, 1), 0});
+    kept_frame();
+    for (int frame = 0; frame < 4; ++frame) {
+        const int dx = frame % 2 ? 2 : -2;
+        pan.x += float(dx);
+        shapes = world;
+        for (Shape& s : shapes) s.at += pan;
+        const DrawList::Outcome o = kept_frame(dx, 0);
+        ASSERT_TRUE(o.moved) << "frame " << frame;
+        long long hud_pixels = 0;
+        for (const SDL_Rect& a : painter->kept_under_overlay().area()) hud_pixels += (long long)a.w * a.h;
+        EXPECT_LT(o.pixels, 2 * SH + hud_pixels - 40 * 20) << "frame " << frame;
         const Image kept = renderer.read_pixels();
         ASSERT_TRUE(painter->redraw_last_kept_frame());
         ASSERT_EQ(differing(kept, renderer.read_pixels()), 0) << "frame " << frame;
