@@ -682,15 +682,19 @@ bool DrawList::opaque_cover(const Command& c, int width, int height, SDL_Rect* o
 
 bool DrawList::box_cover(const Command& c, int width, int height, SDL_Rect* out) const {
     if (c.kind != Kind::FILL_BOX || c.count != 1 || c.clipped || c.bounds.w <= 0 || (c.rgba >> 24) != 0xff) return false;
-    // Rows between the rounded corners span the box; a pixel more is left at each edge for
+    // The rows between the rounded corners span the box, and every row spans the columns
+    // between them (a pill's middle); the larger of the two, a pixel in from each edge for
     // SDL's rounding.
     const RoundBox& b = boxes_[std::size_t(c.first)];
-    const float ry = std::max(b.ry, 0.0f);
-    const int ix0 = std::max(0, int(std::ceil(b.x0)) + 1), iy0 = std::max(0, int(std::ceil(b.y0 + ry)) + 1);
-    const int ix1 = std::min(width, int(std::floor(b.x1)) - 1), iy1 = std::min(height, int(std::floor(b.y1 - ry)) - 1);
-    if (ix1 <= ix0 || iy1 <= iy0) return false;
-    *out = {ix0, iy0, ix1 - ix0, iy1 - iy0};
-    return true;
+    const float rx = std::max(b.rx, 0.0f), ry = std::max(b.ry, 0.0f);
+    auto inner = [&](float x0, float y0, float x1, float y1) {
+        const int ix0 = std::max(0, int(std::ceil(x0)) + 1), iy0 = std::max(0, int(std::ceil(y0)) + 1);
+        const int ix1 = std::min(width, int(std::floor(x1)) - 1), iy1 = std::min(height, int(std::floor(y1)) - 1);
+        return ix1 > ix0 && iy1 > iy0 ? SDL_Rect{ix0, iy0, ix1 - ix0, iy1 - iy0} : SDL_Rect{0, 0, 0, 0};
+    };
+    const SDL_Rect rows = inner(b.x0, b.y0 + ry, b.x1, b.y1 - ry), columns = inner(b.x0 + rx, b.y0, b.x1 - rx, b.y1);
+    *out = area(rows) >= area(columns) ? rows : columns;
+    return out->w > 0;
 }
 
 std::vector<SDL_Rect> DrawList::still_overlay(const DrawList& previous, int width, int height) const {

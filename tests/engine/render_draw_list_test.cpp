@@ -16,7 +16,7 @@ namespace {
 
 struct Shape {
     int kind;  // 0 picture, 1 rect, 2 ellipse, 3 triangles, 4 line, 5 rounded rect, 6 clipped picture,
-               // 7 skewed picture (as a swaying plant), 8 long bar, 9 tall bar
+               // 7 skewed picture (as a swaying plant), 8 long bar, 9 tall bar, 10 pill
     Vec2 at;
     float scale = 1, turn = 0;
     Color color;
@@ -102,6 +102,9 @@ protected:
                     break;
                 case 9:
                     painter->rect(Rect2(0, 0, 8, 110), s.color);
+                    break;
+                case 10:
+                    painter->rounded_rect(Rect2(0, 0, 70, 24), 12, s.color);
                     break;
                 case 7: {
                     Transform2D skew = Transform2D::make(s.at, 0, {s.scale, s.scale});
@@ -307,7 +310,8 @@ TEST_F(DrawListTest, PansUnderAnOverlayEndWithTheWholeFramesPixels) {
         // Crossing bars: rectangles of their own that overlap.
         Shape{8, {150, 100}, 1, 0, Color(0.2f, 0.2f, 0.9f, 0.5f), 0}, Shape{9, {240, 60}, 1, 0, Color(0.9f, 0.2f, 0.9f, 0.5f), 0},
         // An opaque panel with an icon on it: what moves under it does not show.
-        Shape{5, {110, 20}, 2, 0, Color(0.8f, 0.7f, 0.5f, 1), 0}, Shape{0, {118.5f, 24}, 1, 0, Color::white(), 0}};
+        Shape{5, {110, 20}, 2, 0, Color(0.8f, 0.7f, 0.5f, 1), 0}, Shape{0, {118.5f, 24}, 1, 0, Color::white(), 0},
+        Shape{10, {20.5f, 60}, 1, 0, Color(0.6f, 0.8f, 0.9f, 1), 0}, Shape{0, {40, 62}, 1, 0, Color::white(), 0}};
     // Beside the round one: their rectangles become one, holding pixels neither call draws.
     const Shape comes_and_goes{1, {226, 10}, 1, 0, Color(0.3f, 0.2f, 0.6f, 0.6f), 0};
     struct Step {
@@ -397,6 +401,7 @@ TEST_F(DrawListTest, APanDrawsTheOverlayOnceAndNotTheWorldUnderIt) {
     }
     // An opaque panel over the world keeps its pixels through a pan: what is drawn is less.
     hud.push_back(Shape{5, {150, 60}, 2, 0, Color(0.9f, 0.9f, 0.8f, 1), 0});
+    hud.push_back(Shape{10, {240, 10}, 1, 0, Color(0.9f, 0.9f, 0.8f, 1), 0});
     kept_frame();
     for (int frame = 0; frame < 4; ++frame) {
         const int dx = frame % 2 ? 2 : -2;
@@ -407,7 +412,7 @@ TEST_F(DrawListTest, APanDrawsTheOverlayOnceAndNotTheWorldUnderIt) {
         ASSERT_TRUE(o.moved) << "frame " << frame;
         long long hud_pixels = 0;
         for (const SDL_Rect& a : painter->kept_under_overlay().area()) hud_pixels += (long long)a.w * a.h;
-        EXPECT_LT(o.pixels, 2 * SH + hud_pixels - 40 * 20) << "frame " << frame;
+        EXPECT_LT(o.pixels, 2 * SH + hud_pixels - 40 * 20 - 40 * 20) << "frame " << frame;
         const Image kept = renderer.read_pixels();
         ASSERT_TRUE(painter->redraw_last_kept_frame());
         ASSERT_EQ(differing(kept, renderer.read_pixels()), 0) << "frame " << frame;
