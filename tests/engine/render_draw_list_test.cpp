@@ -299,6 +299,9 @@ TEST_F(DrawListTest, PansUnderAnOverlayEndWithTheWholeFramesPixels) {
         w.push_back(Shape{0, {40.5f, 160}, 1, 0, Color::white(), 2});
         w.push_back(Shape{2, {292, 30}, 1, 0, Color(0.2f, 0.9f, 0.3f, 1), 0});
         w.push_back(Shape{5, {222, 30}, 1, 0, Color(0.2f, 0.7f, 0.7f, 1), 0});
+        // Shaded triangles under the opaque panels: any pixel of them held through a pan shows.
+        w.push_back(Shape{3, {8, 48}, 3, 0, Color(0.1f, 0.9f, 0.4f, 1), 0});
+        w.push_back(Shape{3, {100, 10}, 3, 0, Color(0.9f, 0.5f, 0.1f, 1), 0});
         return w;
     }();
     const std::vector<Shape> hud_at_start = {
