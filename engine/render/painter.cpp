@@ -306,6 +306,8 @@ struct Painter::Impl {
 
     // Set while a frame is kept (drawn later, where it changed) rather than drawn at once.
     DrawList* list = nullptr;
+    const Renderer* renderer = nullptr;
+    std::vector<SDL_Vertex> floored;
     DrawList kept, last_kept;
     bool last_kept_valid = false;
     // The world's pixels under the last kept frame's overlay.
@@ -343,6 +345,17 @@ struct Painter::Impl {
     }
     void out_geometry(SDL_Renderer* r, const Texture* t, SDL_BlendMode mode, const SDL_Vertex* v, int n,
                       const int* idx, int ni) {
+        // The software renderer cuts corners to whole pixels towards zero; cut them down here
+        // instead, so a shape reaching past the window's left or top edge moves with a pan like
+        // any other (on the window, where corners are positive, the pixels are the same).
+        if (renderer && renderer->is_software() && n > 0) {
+            floored.assign(v, v + n);
+            for (SDL_Vertex& q : floored) {
+                if (std::isfinite(q.position.x)) q.position.x = std::floor(q.position.x);
+                if (std::isfinite(q.position.y)) q.position.y = std::floor(q.position.y);
+            }
+            v = floored.data();
+        }
         if (list) {
             list->geometry(t, mode, v, n, idx, ni);
             return;
@@ -709,6 +722,7 @@ struct Painter::Impl {
 
 Painter::Painter(Renderer& renderer, Fonts& fonts)
     : impl_(std::make_unique<Impl>()), renderer_(renderer), fonts_(fonts) {
+    impl_->renderer = &renderer_;
     impl_->under.open = [this] { return renderer_.begin_framebuffer_access(); };
     impl_->under.close = [this](SDL_Surface* s) { renderer_.end_framebuffer_access(s); };
 }

@@ -221,6 +221,41 @@ TEST_F(PainterTest, ATurnedCircleIsTheSameCircleBlendedOnce) {
     }
 }
 
+TEST_F(PainterTest, AShapePastTheLeftEdgeMovesWithAPanAndIsNotDrawnAgain) {
+    // A long slanted band (a beach), its corners at fractions of a pixel, most of it left of
+    // the window; each pan brings corners across x = 0.
+    const std::vector<Vec2> band = {{-60.3f, 5.2f}, {-20.7f, 5.2f}, {30.6f, 110.4f},
+                                    {-60.3f, 5.2f}, {30.6f, 110.4f}, {-9.9f, 110.4f}};
+    const std::vector<Color> colors(band.size(), Color::rgb8(230, 200, 140));
+    const Color clear = Color::rgb8(40, 90, 160);
+    auto scene = [&](float x) {
+        painter->set_transform(Transform2D::translation({x, 0}));
+        painter->triangles(band, colors);
+        painter->set_transform(Transform2D());
+    };
+    auto kept = [&](float x, int dx) {
+        renderer.begin_frame(clear, false);
+        painter->begin_kept_frame();
+        scene(x);
+        return painter->end_kept_frame(clear, false, dx, 0);
+    };
+    kept(0, 0);
+    for (int step = 1; step <= 12; ++step) {
+        const DrawList::Outcome out = kept(float(7 * step), 7);
+        const Image frame = renderer.read_pixels();
+        // Only the strip the pan uncovered, however many corners crossed the edge.
+        EXPECT_LE(out.pixels, 7 * H) << step;
+        painter->drop_kept_frame();
+        renderer.begin_frame(clear);
+        scene(float(7 * step));
+        const Image whole = renderer.read_pixels();
+        long differ = 0;
+        for (std::size_t i = 0; i < std::size_t(W) * H; ++i) differ += frame.data()[i] != whole.data()[i];
+        ASSERT_EQ(differ, 0) << step;
+        kept(float(7 * step), 0);  // the window holds this step again, kept
+    }
+}
+
 TEST_F(PainterTest, SkewedTextureCoversItsParallelogram) {
     TexturePtr tex = solid(20, 20, Color::rgb8(0, 255, 0));
     Transform2D skew;
