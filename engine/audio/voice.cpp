@@ -94,6 +94,25 @@ bool Voice::mix(float* out, int frames, int out_channels, int out_rate) {
             pos_ += double(run);
             continue;
         }
+        // Stereo to stereo past the soft start, the next frame inside the run: the plain loop.
+        if (!silent && sc == 2 && oc == 2 && ramp_done_ >= RAMP_FRAMES) {
+            double p = pos_;
+            int k = 0;
+            for (; k < run && p + 1.0 < limit; ++k, ++f) {
+                const auto i = std::size_t(p);
+                const float frac = float(p - double(i));
+                const std::int16_t* a = data + 2 * i;
+                const float al = float(a[0]) * SCALE, bl = float(a[2]) * SCALE;
+                const float ar = float(a[1]) * SCALE, br = float(a[3]) * SCALE;
+                const float gain = g0 + dg * float(f);
+                float* o = out + 2 * std::size_t(f);
+                o[0] = (al + (bl - al) * frac) * gain;
+                o[1] = (ar + (br - ar) * frac) * gain;
+                p += step;
+            }
+            pos_ = p;
+            if (k > 0) continue;  // the wrap and the end are looked at again first
+        }
         for (int k = 0; k < run && (k == 0 || pos_ < limit); ++k, ++f) {
             if (silent) {
                 skip(f, 1);
