@@ -27,15 +27,8 @@ class DrawListTest : public RenderFixture {
 protected:
     static constexpr int SW = 320, SH = 200;
     void SetUp() override {
-        log_set_stdout(false);
-        RendererOptions opt;
-        opt.headless = true;
-        opt.width = SW;
-        opt.height = SH;
-        std::string err;
-        ASSERT_TRUE(renderer.init(opt, &err)) << err;
-        ASSERT_TRUE(fonts.init(&renderer, &err)) << err;
-        painter = std::make_unique<Painter>(renderer, fonts);
+        start(SW, SH);
+        if (HasFatalFailure()) return;
         for (int i = 0; i < 3; ++i) {
             Image img(24 + 8 * i, 20 + 6 * i, Color(0, 0, 0, 0));
             for (int y = 0; y < img.height(); ++y)

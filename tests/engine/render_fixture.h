@@ -36,16 +36,20 @@ protected:
     static constexpr int W = 200, H = 120;
 
     void SetUp() override {
+        start(W, H);
+        if (!HasFatalFailure()) renderer.begin_frame(Color::black());
+    }
+    // A headless renderer of w x h with fonts and a painter (fixtures of other sizes call it).
+    void start(int w, int h) {
         log_set_stdout(false);
         RendererOptions opt;
         opt.headless = true;
-        opt.width = W;
-        opt.height = H;
+        opt.width = w;
+        opt.height = h;
         std::string err;
         ASSERT_TRUE(renderer.init(opt, &err)) << err;
         ASSERT_TRUE(fonts.init(&renderer, &err)) << err;
         painter = std::make_unique<Painter>(renderer, fonts);
-        renderer.begin_frame(Color::black());
     }
     void TearDown() override {
         painter.reset();

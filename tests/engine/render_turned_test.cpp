@@ -36,15 +36,8 @@ class TurnedTest : public RenderFixture {
 protected:
     static constexpr int SW = 240, SH = 200;
     void SetUp() override {
-        log_set_stdout(false);
-        RendererOptions opt;
-        opt.headless = true;
-        opt.width = SW;
-        opt.height = SH;
-        std::string err;
-        ASSERT_TRUE(renderer.init(opt, &err)) << err;
-        ASSERT_TRUE(fonts.init(&renderer, &err)) << err;
-        painter = std::make_unique<Painter>(renderer, fonts);
+        start(SW, SH);
+        if (HasFatalFailure()) return;
         tex = renderer.create_texture(quarters());
     }
     void TearDown() override {
