@@ -407,8 +407,12 @@ struct Painter::Impl {
             scaled_requests.erase(key);
         }
         ++variants_made;
-        TexturePtr made = r.create_texture(fades_only(spec) ? faded_copy(tex, key, spec) : make_copy(tex.image(), spec),
-                                           false);
+        // An opaque picture's copy at full alpha is opaque too (the zoomed ground): kept so, it
+        // is still copied as plain rows.
+        TexturePtr made = tex.opaque() && ch(spec.rgba, 3) == 0xff
+                              ? r.create_opaque_texture(make_copy(tex.image(), spec), false)
+                              : r.create_texture(fades_only(spec) ? faded_copy(tex, key, spec) : make_copy(tex.image(), spec),
+                                                 false);
         if (!made) return nullptr;
         return cache.insert(key, tex.weak_from_this(), std::move(made));
     }

@@ -123,6 +123,14 @@ bool Renderer::init(const RendererOptions& options, std::string* error) {
         for (Uint32 i = 0; i < info.num_texture_formats; ++i)
             if (info.texture_formats[i] == SDL_PIXELFORMAT_ABGR8888) texture_format_ = SDL_PIXELFORMAT_ABGR8888;
     }
+    // SDL blits a picture without blending as plain row copies only when it has the window's
+    // own format; an ARGB one is converted pixel by pixel (three times the cost).
+    opaque_format_ = texture_format_;
+    if (software_) {
+        const SDL_Surface* surface = SDL_GetWindowSurface(window_);
+        const Uint32 f = surface && surface->format ? surface->format->format : SDL_PIXELFORMAT_UNKNOWN;
+        if (SDL_BYTESPERPIXEL(f) == 4 && SDL_ISPIXELFORMAT_PACKED(f) && !SDL_ISPIXELFORMAT_ALPHA(f)) opaque_format_ = f;
+    }
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     alive_ = std::make_shared<bool>(true);
     log_info("Renderer: " + driver_);
@@ -146,6 +154,8 @@ bool Renderer::init_picture(int width, int height, std::string* error) {
     software_ = true;
     headless_ = true;
     texture_format_ = SDL_PIXELFORMAT_ARGB8888;
+    // The picture's own format: opaque copies are row copies already.
+    opaque_format_ = texture_format_;
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     alive_ = std::make_shared<bool>(true);
     return true;
@@ -192,12 +202,12 @@ void Renderer::present() {
     if (renderer_) SDL_RenderPresent(renderer_);
 }
 
-SDL_Texture* Renderer::upload(const Image& pixels) {
+SDL_Texture* Renderer::upload(const Image& pixels, std::uint32_t format) {
     if (!renderer_ || pixels.empty()) return nullptr;
     // The software renderer's textures are plain surfaces: converted straight into theirs, a
     // picture needs no second buffer of its size (the island's ground is millions of pixels).
-    const bool in_place = software_ && texture_format_ != SDL_PIXELFORMAT_ABGR8888;
-    SDL_Texture* t = SDL_CreateTexture(renderer_, texture_format_,
+    const bool in_place = software_ && format != SDL_PIXELFORMAT_ABGR8888;
+    SDL_Texture* t = SDL_CreateTexture(renderer_, format,
                                        in_place ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_STATIC,
                                        pixels.width(), pixels.height());
     if (!t) {
@@ -208,15 +218,15 @@ SDL_Texture* Renderer::upload(const Image& pixels) {
     void* dst = nullptr;
     int dst_pitch = 0;
     if (in_place && SDL_LockTexture(t, nullptr, &dst, &dst_pitch) == 0) {
-        SDL_ConvertPixels(pixels.width(), pixels.height(), SDL_PIXELFORMAT_ABGR8888, pixels.data(), pitch,
-                          texture_format_, dst, dst_pitch);
+        SDL_ConvertPixels(pixels.width(), pixels.height(), SDL_PIXELFORMAT_ABGR8888, pixels.data(), pitch, format,
+                          dst, dst_pitch);
         SDL_UnlockTexture(t);
-    } else if (texture_format_ == SDL_PIXELFORMAT_ABGR8888) {
+    } else if (format == SDL_PIXELFORMAT_ABGR8888) {
         SDL_UpdateTexture(t, nullptr, pixels.data(), pitch);
     } else {
         std::vector<std::uint32_t> converted(std::size_t(pixels.width()) * pixels.height());
-        SDL_ConvertPixels(pixels.width(), pixels.height(), SDL_PIXELFORMAT_ABGR8888, pixels.data(), pitch,
-                          texture_format_, converted.data(), pitch);
+        SDL_ConvertPixels(pixels.width(), pixels.height(), SDL_PIXELFORMAT_ABGR8888, pixels.data(), pitch, format,
+                          converted.data(), pitch);
         SDL_UpdateTexture(t, nullptr, converted.data(), pitch);
     }
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
@@ -224,18 +234,33 @@ SDL_Texture* Renderer::upload(const Image& pixels) {
     return t;
 }
 
+TexturePtr Renderer::make_texture(SDL_Texture* t, Image image, bool opaque) {
+    if (!t) return nullptr;
+    TexturePtr made(new Texture(t, std::move(image), alive_));
+    made->opaque_ = opaque;
+    return made;
+}
+
 TexturePtr Renderer::create_texture(const Image& image) { return create_texture(image, true); }
 
 TexturePtr Renderer::create_texture(Image&& image) {
-    SDL_Texture* t = upload(image);
-    if (!t) return nullptr;
-    return TexturePtr(new Texture(t, std::move(image), alive_));
+    SDL_Texture* t = upload(image, texture_format_);
+    return make_texture(t, t ? std::move(image) : Image(), false);
 }
 
 TexturePtr Renderer::create_texture(const Image& image, bool keep_pixels) {
-    SDL_Texture* t = upload(image);
-    if (!t) return nullptr;
-    return TexturePtr(new Texture(t, keep_pixels ? image : Image(), alive_));
+    SDL_Texture* t = upload(image, texture_format_);
+    return make_texture(t, t && keep_pixels ? image : Image(), false);
+}
+
+TexturePtr Renderer::create_opaque_texture(Image&& image) {
+    SDL_Texture* t = upload(image, opaque_format_);
+    return make_texture(t, t ? std::move(image) : Image(), true);
+}
+
+TexturePtr Renderer::create_opaque_texture(const Image& image, bool keep_pixels) {
+    SDL_Texture* t = upload(image, opaque_format_);
+    return make_texture(t, t && keep_pixels ? image : Image(), true);
 }
 
 TexturePtr Renderer::create_target(int width, int height) {

@@ -33,10 +33,9 @@ public:
     const Image& image() const { return image_; }
     // False once its renderer is gone (SDL freed the texture with it).
     bool alive() const { return texture_ && renderer_alive_ && *renderer_alive_; }
-    // Said by its maker when every pixel is opaque: the software renderer then copies it
-    // without blending, several times faster for a large picture such as the ground.
+    // Made by create_opaque_texture: every pixel is opaque, so the software renderer copies
+    // it without blending, several times faster for a large picture such as the ground.
     bool opaque() const { return opaque_; }
-    void set_opaque(bool on) { opaque_ = on; }
     // Sets SDL's colour / alpha mod and blend mode for the next draw, unless already set.
     void apply_state(std::uint32_t rgba, SDL_BlendMode mode) const;
 
@@ -106,6 +105,11 @@ public:
     TexturePtr create_texture(Image&& image);
     // keep_pixels=false drops the Image after upload (for copies never tinted again).
     TexturePtr create_texture(const Image& image, bool keep_pixels);
+    // For a picture whose every pixel is opaque (alpha is ignored). The software renderer
+    // makes it in the window's own format, without alpha, so a copy of it is a row copy
+    // rather than a conversion of each pixel.
+    TexturePtr create_opaque_texture(Image&& image);
+    TexturePtr create_opaque_texture(const Image& image, bool keep_pixels);
     // A texture that can be drawn into (a render target); no pixels kept.
     TexturePtr create_target(int width, int height);
     // Draws go to `target` from now on; nullptr returns to the window.
@@ -129,10 +133,13 @@ private:
     bool vsync_ = false;
     bool video_inited_ = false;
     std::uint32_t texture_format_ = SDL_PIXELFORMAT_ABGR8888;
+    // Opaque pictures' format: the software window's own when it has no alpha.
+    std::uint32_t opaque_format_ = SDL_PIXELFORMAT_ABGR8888;
     std::uint64_t frame_index_ = 0;
     std::shared_ptr<bool> alive_;
 
-    SDL_Texture* upload(const Image& pixels);
+    SDL_Texture* upload(const Image& pixels, std::uint32_t format);
+    TexturePtr make_texture(SDL_Texture* t, Image image, bool opaque);
 };
 
 }  // namespace eng

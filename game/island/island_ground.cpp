@@ -223,10 +223,8 @@ void IslandGround::start_bake(eng::Painter& p) {
 
 void IslandGround::take_bake(eng::Painter& p) {
     if (bake_thread_->is_joinable()) bake_thread_->wait_to_finish();
-    if (!bake_picture_.empty()) baked_ = p.renderer().create_texture(std::move(bake_picture_));
-    if (baked_ && !bake_on_screen_.empty()) on_screen_ = p.renderer().create_texture(bake_on_screen_, false);
-    for (eng::Texture* t : {baked_.get(), on_screen_.get()})
-        if (t) t->set_opaque(true);
+    if (!bake_picture_.empty()) baked_ = p.renderer().create_opaque_texture(std::move(bake_picture_));
+    if (baked_ && !bake_on_screen_.empty()) on_screen_ = p.renderer().create_opaque_texture(bake_on_screen_, false);
     bake_picture_ = {};
     bake_on_screen_ = {};
     bake_failed_ = !baked_;

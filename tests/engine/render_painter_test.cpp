@@ -142,6 +142,72 @@ TEST_F(PainterTest, MirroringAndSourceRegionsPickTheRightPixels) {
     EXPECT_TRUE(near_rgb(img, 37, 40, blue, 4));
 }
 
+TEST_F(PainterTest, OpaquePicturesDrawAsTheirBlendedTwinsDo) {
+    // Every pixel different, so a wrong row, shift or channel order shows.
+    Image pic(64, 40);
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 64; ++x)
+            pic.data()[std::size_t(y) * 64 + std::size_t(x)] =
+                0xff000000u | std::uint32_t(x * 4) | (std::uint32_t(y * 6) << 8) | (std::uint32_t((x * 7 + y * 3) & 0xff) << 16);
+    TexturePtr twin = renderer.create_texture(pic);
+    TexturePtr opaque = renderer.create_opaque_texture(pic, true);
+    ASSERT_TRUE(twin && opaque);
+    EXPECT_FALSE(twin->opaque());
+    EXPECT_TRUE(opaque->opaque());
+    // Made without alpha in the window's own format, so SDL copies it as plain rows.
+    Uint32 format = 0;
+    SDL_QueryTexture(opaque->sdl(), &format, nullptr, nullptr, nullptr);
+    EXPECT_EQ(format, SDL_GetWindowSurface(renderer.window())->format->format);
+    EXPECT_FALSE(SDL_ISPIXELFORMAT_ALPHA(format));
+    TexturePtr under = renderer.create_texture(two_tone());
+
+    struct Case {
+        const char* name;
+        Transform2D transform;
+        Rect2 dest;
+        bool flip_h;
+        Color tint;
+        bool clip;
+    };
+    const Case cases[] = {
+        {"plain", Transform2D::translation({30, 20}), {0, 0, 64, 40}, false, Color::white(), false},
+        {"past the top left", Transform2D::translation({-20, -15}), {0, 0, 64, 40}, false, Color::white(), false},
+        {"past the bottom right", Transform2D::translation({170, 100}), {0, 0, 64, 40}, false, Color::white(), false},
+        {"clipped", Transform2D::translation({30, 20}), {0, 0, 64, 40}, false, Color::white(), true},
+        {"scaled", Transform2D::translation({10, 10}), {0, 0, 150, 90}, false, Color::white(), false},
+        {"scaled, clipped", Transform2D::translation({10, 10}), {0, 0, 150, 90}, false, Color::white(), true},
+        {"mirrored", Transform2D::translation({30, 20}), {0, 0, 64, 40}, true, Color::white(), false},
+        {"tinted", Transform2D::translation({30, 20}), {0, 0, 64, 40}, false, Color(0.5f, 1, 0.8f, 1), false},
+        {"brightened", Transform2D::translation({30, 20}), {0, 0, 64, 40}, false, Color(1.5f, 1.5f, 1.5f, 1), false},
+        {"see-through", Transform2D::translation({30, 20}), {0, 0, 64, 40}, false, Color(1, 1, 1, 0.5f), false},
+        {"turned", Transform2D::make({90, 60}, 0.3f, {1, 1}), {-32, -20, 64, 40}, false, Color::white(), false},
+        {"quarter turn", Transform2D::make({90, 60}, PI / 2, {1, 1}), {-32, -20, 64, 40}, false, Color::white(), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto draw = [&](const Texture& tex) {
+            Image shot;
+            for (int i = 0; i < 3; ++i) {  // scaled copies are made once a size is asked for again
+                renderer.begin_frame(Color::black());
+                painter->clear_clip();
+                painter->set_transform(Transform2D());
+                painter->texture_rect(*under, {0, 0, float(W), float(H)});
+                if (c.clip) painter->set_clip({25, 15, 90, 50});
+                painter->set_transform(c.transform);
+                painter->texture_rect(tex, c.dest, nullptr, c.flip_h, false, c.tint);
+                painter->clear_clip();
+                shot = renderer.read_pixels();
+            }
+            return shot;
+        };
+        const Image want = draw(*twin), got = draw(*opaque);
+        int differ = 0;
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x) differ += want.data()[std::size_t(y) * W + x] != got.data()[std::size_t(y) * W + x];
+        EXPECT_EQ(differ, 0);
+    }
+}
+
 TEST_F(PainterTest, SteadyScaledDrawsUseOneCachedCopyAndTweensMakeNone) {
     TexturePtr tex = renderer.create_texture(two_tone());
     const Rect2 dest(10, 10, 40, 20);  // twice the picture
