@@ -18,6 +18,7 @@ constexpr std::uint32_t VAR_FLIP_H = 1;
 constexpr std::uint32_t VAR_FLIP_V = 2;
 constexpr std::uint32_t VAR_SCALED = 4;
 constexpr std::uint32_t VAR_TURNED = 8;
+constexpr std::uint32_t VAR_TRIMMED = 16;
 // A scaled copy is made once the same size has been asked for this often (so size tweens
 // don't fill the cache with one-frame copies).
 constexpr std::uint32_t SCALED_AFTER = 2;
@@ -85,7 +86,35 @@ struct CopySpec {
     bool scaled = false;
     SDL_Rect src{0, 0, 0, 0};
     int dst_w = 0, dst_h = 0;
+    // Cut to its visible pixels; the cache keeps where the cut lies in the whole copy.
+    bool trim = false;
 };
+
+// The box of the pixels with any alpha; empty when none has.
+SDL_Rect visible_box(const Image& img) {
+    const int w = img.width(), h = img.height();
+    int x0 = w, y0 = h, x1 = -1, y1 = -1;
+    for (int y = 0; y < h; ++y) {
+        const std::uint32_t* row = img.data() + std::size_t(y) * w;
+        int first = 0, last = w - 1;
+        while (first < w && (row[first] >> 24) == 0) ++first;
+        if (first == w) continue;
+        while ((row[last] >> 24) == 0) --last;
+        x0 = std::min(x0, first), x1 = std::max(x1, last), y0 = std::min(y0, y), y1 = y;
+    }
+    if (x1 < x0) return SDL_Rect{0, 0, 0, 0};
+    return SDL_Rect{x0, y0, x1 - x0 + 1, y1 - y0 + 1};
+}
+
+// `img` cut to `box` (inside it), or left as it is when the box is all of it.
+Image cut_to(Image img, const SDL_Rect& box) {
+    if (box.x == 0 && box.y == 0 && box.w == img.width() && box.h == img.height()) return img;
+    Image cut(box.w, box.h);
+    for (int y = 0; y < box.h; ++y)
+        std::copy_n(img.data() + std::size_t(box.y + y) * img.width() + box.x, box.w,
+                    cut.data() + std::size_t(y) * box.w);
+    return cut;
+}
 
 Image make_copy(const Image& img, const CopySpec& spec) {
     SDL_Rect r{0, 0, img.width(), img.height()};
@@ -379,9 +408,12 @@ struct Painter::Impl {
     std::uint64_t scaled_budget_frame = ~std::uint64_t(0);
     int scaled_made_in_frame = 0;
 
-    const Texture* copy(Renderer& r, const Texture& tex, const CopySpec& spec) {
+    // `place`: where the copy lies in the whole one (all of it unless trimmed; empty: it shows
+    // nothing).
+    const Texture* copy(Renderer& r, const Texture& tex, const CopySpec& spec, SDL_Rect* place = nullptr) {
         CopyKey key{tex.id(), spec.rgba,
-                    (spec.flip_h ? VAR_FLIP_H : 0) | (spec.flip_v ? VAR_FLIP_V : 0) | (spec.bright << 8)};
+                    (spec.flip_h ? VAR_FLIP_H : 0) | (spec.flip_v ? VAR_FLIP_V : 0) | (spec.trim ? VAR_TRIMMED : 0) |
+                        (spec.bright << 8)};
         if (spec.scaled) {
             key.extra |= VAR_SCALED;
             key.src_xy = pack16(spec.src.x, spec.src.y);
@@ -390,7 +422,7 @@ struct Painter::Impl {
         }
         const bool large = spec.scaled && float(spec.dst_w) * float(spec.dst_h) > LARGE_PICTURE_PIXELS;
         CopyCache& cache = large ? large_variants : variants;
-        if (const Texture* hit = cache.find(key)) {
+        if (const Texture* hit = cache.find(key, place)) {
             ++variant_hits;
             return hit;
         }
@@ -409,12 +441,18 @@ struct Painter::Impl {
         ++variants_made;
         // An opaque picture's copy at full alpha is opaque too (the zoomed ground): kept so, it
         // is still copied as plain rows.
-        TexturePtr made = tex.opaque() && ch(spec.rgba, 3) == 0xff
-                              ? r.create_opaque_texture(make_copy(tex.image(), spec), false)
-                              : r.create_texture(fades_only(spec) ? faded_copy(tex, key, spec) : make_copy(tex.image(), spec),
-                                                 false);
+        const bool solid = tex.opaque() && ch(spec.rgba, 3) == 0xff;
+        Image pixels = !solid && fades_only(spec) ? faded_copy(tex, key, spec) : make_copy(tex.image(), spec);
+        SDL_Rect box{0, 0, pixels.width(), pixels.height()};
+        if (spec.trim) {
+            // A cloud is a third clear margin: cut, it blits and redraws only the box it shows in.
+            box = visible_box(pixels);
+            pixels = box.w > 0 ? cut_to(std::move(pixels), box) : Image(1, 1);
+        }
+        TexturePtr made = solid ? r.create_opaque_texture(std::move(pixels)) : r.create_texture(std::move(pixels));
         if (!made) return nullptr;
-        return cache.insert(key, tex.weak_from_this(), std::move(made));
+        if (place) *place = box;
+        return cache.insert(key, tex.weak_from_this(), std::move(made), box);
     }
 
     // A scaled copy that differs from the plain one only in alpha (a cloud fading in steps).
@@ -498,25 +536,11 @@ struct Painter::Impl {
         Image baked = warp(region, plan.col_x, plan.col_y, plan.shift, plan.w, plan.h);
         // Cut to its visible pixels (emoji pictures have wide clear margins): less to blit, and
         // a pose change redraws only the box the picture shows in.
-        int x0 = plan.w, y0 = plan.h, x1 = -1, y1 = -1;
-        for (int y = 0; y < plan.h; ++y) {
-            const std::uint32_t* row = baked.data() + std::size_t(y) * plan.w;
-            int first = 0, last = plan.w - 1;
-            while (first < plan.w && (row[first] >> 24) == 0) ++first;
-            if (first == plan.w) continue;
-            while ((row[last] >> 24) == 0) --last;
-            x0 = std::min(x0, first), x1 = std::max(x1, last), y0 = std::min(y0, y), y1 = y;
-        }
+        const SDL_Rect box = visible_box(baked);
         *place = SDL_Rect{0, 0, 0, 0};
-        if (x1 >= x0) {
-            *place = SDL_Rect{plan.x + x0, plan.y + y0, x1 - x0 + 1, y1 - y0 + 1};
-            if (place->w != plan.w || place->h != plan.h) {
-                Image cut(place->w, place->h);
-                for (int y = 0; y < place->h; ++y)
-                    std::copy_n(baked.data() + std::size_t(y0 + y) * plan.w + x0, place->w,
-                                cut.data() + std::size_t(y) * place->w);
-                baked = std::move(cut);
-            }
+        if (box.w > 0) {
+            *place = SDL_Rect{plan.x + box.x, plan.y + box.y, box.w, box.h};
+            baked = cut_to(std::move(baked), box);
         } else {
             baked = Image(1, 1);
         }
@@ -586,11 +610,16 @@ struct Painter::Impl {
                 CopySpec spec{rgba, bright, fh, fv, false, s, int(d.w), int(d.h)};
                 if (int(d.w) != s.w || int(d.h) != s.h) {
                     spec.scaled = true;
-                    if (const Texture* c = copy(renderer, tex, spec)) {
-                        out_copy(r, *c, WHITE8, copy_mode, nullptr, d);
+                    spec.trim = steady;
+                    SDL_Rect place{0, 0, int(d.w), int(d.h)};
+                    if (const Texture* c = copy(renderer, tex, spec, &place)) {
+                        if (place.w > 0 && place.h > 0)
+                            out_copy(r, *c, WHITE8, copy_mode, nullptr,
+                                     SDL_FRect{d.x + float(place.x), d.y + float(place.y), float(place.w), float(place.h)});
                         return;
                     }
                     spec.scaled = false;
+                    spec.trim = false;
                 }
                 if (rgba != WHITE8 || bright != 0 || fh || fv) {
                     if (const Texture* c = copy(renderer, tex, spec)) {

@@ -128,7 +128,7 @@ bool Renderer::init(const RendererOptions& options, std::string* error) {
     opaque_format_ = texture_format_;
     if (software_) {
         const SDL_Surface* surface = SDL_GetWindowSurface(window_);
-        const Uint32 f = surface && surface->format ? surface->format->format : SDL_PIXELFORMAT_UNKNOWN;
+        const Uint32 f = surface && surface->format ? surface->format->format : Uint32(SDL_PIXELFORMAT_UNKNOWN);
         if (SDL_BYTESPERPIXEL(f) == 4 && SDL_ISPIXELFORMAT_PACKED(f) && !SDL_ISPIXELFORMAT_ALPHA(f)) opaque_format_ = f;
     }
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);

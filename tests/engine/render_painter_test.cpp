@@ -208,6 +208,96 @@ TEST_F(PainterTest, OpaquePicturesDrawAsTheirBlendedTwinsDo) {
     }
 }
 
+// A cloud-sized picture whose visible pixels sit off centre in a wide clear margin, soft at
+// the edges.
+Image margined_picture() {
+    Image img(120, 60);
+    for (int y = 0; y < 60; ++y)
+        for (int x = 0; x < 120; ++x) {
+            const float dx = (x - 40.0f) / 28.0f, dy = (y - 34.0f) / 16.0f, d = dx * dx + dy * dy;
+            if (d < 1)
+                img.data()[std::size_t(y) * 120 + std::size_t(x)] =
+                    std::uint32_t(40 + x) | (std::uint32_t(90 + y) << 8) | (200u << 16) | (std::uint32_t((1 - d) * 255) << 24);
+        }
+    return img;
+}
+
+class WidePainterTest : public RenderFixture {
+protected:
+    void SetUp() override { start(640, 320); }
+};
+
+TEST_F(WidePainterTest, ParticlesCopiesCutToTheirVisiblePixelsDrawWhatTheWholeCopiesDraw) {
+    TexturePtr under = renderer.create_texture(two_tone());
+    TexturePtr margined = renderer.create_texture(margined_picture());
+    struct Case {
+        const char* name;
+        const Texture* tex;
+        Vec2 centre, half;  // whole pixels
+        bool flip_h, flip_v;
+        int alpha;  // a fade level: a multiple of 16, or 255
+    };
+    const Texture* cloud = painter->builtin(BuiltinTexture::CLOUD).get();
+    const Case cases[] = {
+        {"the cloud", cloud, {300, 150}, {261.5f, 131}, false, false, 255},
+        {"the cloud, fading", cloud, {300, 150}, {261.5f, 131}, false, false, 128},
+        {"the cloud, faint", cloud, {300, 150}, {261.5f, 131}, false, false, 16},
+        {"the cloud, mirrored", cloud, {300, 150}, {192, 96}, true, false, 224},
+        {"the cloud upside down, past the edge", cloud, {80, 290}, {192, 96}, false, true, 255},
+        {"off centre", margined.get(), {320, 160}, {150, 75}, false, false, 255},
+        {"off centre, mirrored both ways", margined.get(), {320, 160}, {150, 75}, true, true, 96},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Color tint(1, 1, 1, float(c.alpha) / 255.0f);
+        // `quads`: as a particle (cut copies); else as a picture at the same whole pixels.
+        auto draw = [&](bool quads) {
+            Image shot;
+            for (int i = 0; i < 3; ++i) {  // scaled copies are made once a size is asked for again
+                renderer.begin_frame(Color::black(), false);
+                painter->begin_kept_frame();
+                painter->set_transform(Transform2D());
+                painter->set_modulate(Color::white());
+                painter->texture_rect(*under, {0, 0, 640, 320});
+                if (quads) {
+                    const TexturedQuad q{c.centre, {c.flip_h ? -c.half.x : c.half.x, c.flip_v ? -c.half.y : c.half.y}, 0, tint};
+                    painter->texture_quads(*c.tex, &q, 1);
+                } else {
+                    painter->texture_rect(*c.tex, Rect2(c.centre - c.half, c.half * 2.0f), nullptr, c.flip_h, c.flip_v, tint);
+                }
+                painter->end_kept_frame(Color::black());
+                shot = renderer.read_pixels();
+                painter->drop_kept_frame();
+            }
+            return shot;
+        };
+        const Image whole = draw(false), cut = draw(true);
+        long differ = 0;
+        for (std::size_t i = 0; i < std::size_t(whole.width()) * whole.height(); ++i) differ += whole.data()[i] != cut.data()[i];
+        EXPECT_EQ(differ, 0);
+    }
+}
+
+TEST_F(WidePainterTest, AParticleMovingAPixelRedrawsOnlyTheBoxItShowsIn) {
+    TexturePtr margined = renderer.create_texture(margined_picture());
+    // Drawn at 2.5 times: its visible pixels are about 140 x 80 of the 300 x 150.
+    auto frame = [&](float x) {
+        renderer.begin_frame(Color::black(), false);
+        painter->begin_kept_frame();
+        painter->set_transform(Transform2D());
+        painter->set_modulate(Color::white());
+        const TexturedQuad q{{x, 160}, {150, 75}, 0, Color::white()};
+        painter->texture_quads(*margined, &q, 1);
+        return painter->end_kept_frame(Color::black());
+    };
+    for (int i = 0; i < 3; ++i) frame(320);
+    EXPECT_EQ(frame(320).rects, 0);
+    const DrawList::Outcome moved = frame(321);
+    EXPECT_FALSE(moved.full);
+    EXPECT_GT(moved.pixels, 0);
+    EXPECT_LE(moved.pixels, 150LL * 90);
+}
+
 TEST_F(PainterTest, SteadyScaledDrawsUseOneCachedCopyAndTweensMakeNone) {
     TexturePtr tex = renderer.create_texture(two_tone());
     const Rect2 dest(10, 10, 40, 20);  // twice the picture
