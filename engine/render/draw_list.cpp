@@ -478,7 +478,26 @@ void DrawList::clear() {
     overlay_ = std::size_t(-1);
 }
 
-void DrawList::draw(SDL_Renderer* r, const Command& c) const {
+bool DrawList::draw_soft(SDL_Renderer* r, const Command& c, const SDL_Rect& clip) const {
+    if (!soft_) return false;
+    switch (c.kind) {
+        case Kind::FILL_RECTS:
+            // SDL's queued calls go first: they draw under this one.
+            SDL_RenderFlush(r);
+            return soft_raster::fill_rects(soft_, clip, c.rgba, rects_.data() + c.first, c.count);
+        case Kind::FILL_BOX:
+            round_box_rows(boxes_[std::size_t(c.first)], c.count > 1 ? &boxes_[std::size_t(c.first) + 1] : nullptr,
+                           box_rows_);
+            if (box_rows_.empty()) return true;
+            SDL_RenderFlush(r);
+            return soft_raster::fill_rects(soft_, clip, c.rgba, box_rows_.data(), int(box_rows_.size()));
+        default:
+            return false;
+    }
+}
+
+void DrawList::draw(SDL_Renderer* r, const Command& c, const SDL_Rect& clip) const {
+    if (draw_soft(r, c, clip)) return;
     auto set_draw = [&]() {
         SDL_SetRenderDrawColor(r, Uint8(c.rgba), Uint8(c.rgba >> 8), Uint8(c.rgba >> 16), Uint8(c.rgba >> 24));
         SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
@@ -775,6 +794,7 @@ bool SaveUnder::transfer(const std::vector<SDL_Rect>& rects, bool to_window, std
 
 DrawList::Outcome DrawList::replay(SDL_Renderer* r, const DrawList* previous, std::uint32_t clear, int width,
                                    int height, SaveUnder* under) {
+    soft_ = soft_on_ ? soft_raster::of_window(r) : soft_raster::Target{};
     std::vector<SDL_Rect> rects, world;
     if (previous) {
         rects = damage_of(*previous, commands_.size(), previous->commands_.size(), width, height, 0, 0, &world);
@@ -810,7 +830,7 @@ int DrawList::draw_in(SDL_Renderer* r, const SDL_Rect& d, std::size_t from, std:
         SDL_Rect cut = d;
         if (c.clipped && !intersect(c.clip, d, &cut)) continue;
         SDL_RenderSetClipRect(r, &cut);
-        draw(r, c);
+        draw(r, c, cut);
     }
     return drawn;
 }
@@ -845,7 +865,7 @@ DrawList::Outcome DrawList::draw_whole(SDL_Renderer* r, std::uint32_t clear, int
                 SDL_RenderSetClipRect(r, nullptr);
                 clip_on = false;
             }
-            draw(r, c);
+            draw(r, c, c.clipped ? c.clip : screen);
         }
     };
     run(start, split);
@@ -936,6 +956,7 @@ void DrawList::move_pixels(SDL_Surface* s, int dx, int dy) {
 DrawList::Outcome DrawList::replay_moved(SDL_Renderer* r, const DrawList& previous, std::uint32_t clear, int width,
                                          int height, int dx, int dy, const std::function<bool()>& move,
                                          SaveUnder* under) {
+    soft_ = soft_on_ ? soft_raster::of_window(r) : soft_raster::Target{};
     auto too_much = [&](const std::vector<SDL_Rect>& rects) {
         long long changed = 0;
         for (const SDL_Rect& d : rects) changed += area(d);

@@ -15,6 +15,8 @@
 #include <utility>
 #include <vector>
 
+#include "engine/render/soft_raster.h"
+
 namespace eng {
 
 class Texture;
@@ -94,6 +96,8 @@ public:
     };
     // Off: calls wholly under opaque ones drawn later are drawn all the same (to compare).
     void set_skip_hidden(bool on) { skip_hidden_ = on; }
+    // Off: solid fills are drawn by SDL even on its software renderer's window (to compare).
+    void set_soft_raster(bool on) { soft_on_ = on; }
     // Draws this frame on `r` (whose window holds `previous`, or anything when previous is
     // null): everything when `previous` is null, else only where the two lists differ. Each
     // drawn region starts from `clear` (rgba). Leaves the clip off. With `under`, the world's
@@ -153,7 +157,10 @@ private:
     static bool by_pixel(const Command& c);
     template <class At>
     std::uint64_t moved_shape(const Command& c, At& at) const;
-    void draw(SDL_Renderer* r, const Command& c) const;
+    // Draws the call under `clip` (which SDL's clip is already set to).
+    void draw(SDL_Renderer* r, const Command& c, const SDL_Rect& clip) const;
+    // The calls SDL's software renderer would draw slowly are drawn here into `soft_`.
+    bool draw_soft(SDL_Renderer* r, const Command& c, const SDL_Rect& clip) const;
     // damage() between the first `n` calls of this list and the first `m` of `previous`; with
     // `world`, the changed boxes of the world's calls (before the overlay) are added to it too.
     std::vector<SDL_Rect> damage_of(const DrawList& previous, std::size_t n, std::size_t m, int width, int height,
@@ -195,6 +202,9 @@ private:
     mutable std::vector<SDL_FRect> box_rows_;
     bool clipped_ = false;
     bool skip_hidden_ = true;
+    bool soft_on_ = true;
+    // The window's pixels while a replay draws (none: SDL draws everything).
+    mutable soft_raster::Target soft_;
     std::size_t overlay_ = std::size_t(-1);
     SDL_Rect clip_{};
     SDL_Rect screen_{};

@@ -1,0 +1,31 @@
+#pragma once
+// Solid rect fills written straight into a 32-bit surface with the arithmetic of SDL's software
+// renderer, which spends 3-6 ns a pixel on them through its general loops. Only the plain case
+// is taken: a call it cannot draw exactly as SDL would is left to SDL (the functions say so
+// before writing anything).
+
+#include <SDL.h>
+
+#include <cstdint>
+
+namespace eng::soft_raster {
+
+struct Target {
+    std::uint8_t* pixels = nullptr;
+    int pitch = 0, w = 0, h = 0;
+    // ARGB8888; else XRGB8888, whose top byte SDL's fills leave at 0.
+    bool alpha = false;
+    explicit operator bool() const { return pixels != nullptr; }
+};
+
+// The surface's pixels when it is XRGB8888 or ARGB8888 and needs no lock; else none.
+Target of_surface(SDL_Surface* s);
+// The window surface `r` draws into, when `r` is SDL's software renderer drawing to its window
+// (not to a texture) unscaled over the whole window; else none. SDL's queued calls are not run.
+Target of_window(SDL_Renderer* r);
+
+// SDL_RenderFillRectsF in SDL_BLENDMODE_BLEND in `rgba` (red in the low byte) under `clip`.
+// False, and nothing drawn, when a rect's floats are not plain numbers SDL cuts to ints.
+bool fill_rects(const Target& t, const SDL_Rect& clip, std::uint32_t rgba, const SDL_FRect* rects, int count);
+
+}  // namespace eng::soft_raster
