@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <unordered_map>
 
 #include "engine/render/renderer.h"
 
@@ -76,28 +75,32 @@ SDL_Rect unite(const SDL_Rect& a, const SDL_Rect& b) {
 }
 long long area(const SDL_Rect& r) { return (long long)r.w * r.h; }
 
-// What of `pieces` no rect of `covers` holds (each piece less each cover leaves at most four bands).
+// Takes `c` out of the pieces in `left` (each piece less it leaves at most four bands); `next` is scratch.
+void subtract(std::vector<SDL_Rect>& left, std::vector<SDL_Rect>& next, const SDL_Rect& c) {
+    next.clear();
+    for (const SDL_Rect& p : left) {
+        SDL_Rect in;
+        if (!intersect(p, c, &in)) {
+            next.push_back(p);
+            continue;
+        }
+        if (in.y > p.y) next.push_back({p.x, p.y, p.w, in.y - p.y});
+        if (in.y + in.h < p.y + p.h) next.push_back({p.x, in.y + in.h, p.w, p.y + p.h - in.y - in.h});
+        if (in.x > p.x) next.push_back({p.x, in.y, in.x - p.x, in.h});
+        if (in.x + in.w < p.x + p.w) next.push_back({in.x + in.w, in.y, p.x + p.w - in.x - in.w, in.h});
+    }
+    left.swap(next);
+}
+
+// What of `pieces` no rect of `covers` holds.
 std::vector<SDL_Rect> uncovered(const std::vector<SDL_Rect>& pieces, const std::vector<SDL_Rect>& covers) {
     std::vector<SDL_Rect> left = pieces, next;
     for (const SDL_Rect& c : covers) {
-        next.clear();
-        for (const SDL_Rect& p : left) {
-            SDL_Rect in;
-            if (!intersect(p, c, &in)) {
-                next.push_back(p);
-                continue;
-            }
-            if (in.y > p.y) next.push_back({p.x, p.y, p.w, in.y - p.y});
-            if (in.y + in.h < p.y + p.h) next.push_back({p.x, in.y + in.h, p.w, p.y + p.h - in.y - in.h});
-            if (in.x > p.x) next.push_back({p.x, in.y, in.x - p.x, in.h});
-            if (in.x + in.w < p.x + p.w) next.push_back({in.x + in.w, in.y, p.x + p.w - in.x - in.w, in.h});
-        }
-        left.swap(next);
+        subtract(left, next, c);
         if (left.empty()) break;
     }
     return left;
 }
-bool covered_by(const SDL_Rect& d, const std::vector<SDL_Rect>& covers) { return uncovered({d}, covers).empty(); }
 
 // Merges rectangles that overlap or nearly touch until none do; then, while too many are left,
 // the pair whose union wastes least.
@@ -561,7 +564,8 @@ std::vector<SDL_Rect> DrawList::damage_of(const DrawList& previous, std::size_t 
     // The old calls as the moved window holds them: further by the shift, and the strips the
     // shift uncovered are drawn whole.
     const bool shifted = dx != 0 || dy != 0;
-    std::vector<std::uint64_t> moved_hash;
+    std::vector<std::uint64_t>& moved_hash = match_.moved_hash;
+    moved_hash.clear();
     if (shifted) {
         moved_hash.reserve(m);
         for (std::size_t k = 0; k < m; ++k)
@@ -582,33 +586,44 @@ std::vector<SDL_Rect> DrawList::damage_of(const DrawList& previous, std::size_t 
     std::size_t head = 0, tail = 0;
     while (head < n && head < m && commands_[head].hash == old_hash(head)) ++head;
     while (tail < n - head && tail < m - head && commands_[n - 1 - tail].hash == old_hash(m - 1 - tail)) ++tail;
-    std::vector<char> kept(n, 0);
-    std::fill(kept.begin(), kept.begin() + std::ptrdiff_t(head), 1);
-    std::fill(kept.end() - std::ptrdiff_t(tail), kept.end(), 1);
     const int lo = int(head), hi = int(n - tail);  // the new middle
     // Calls that came or went shift the others' places in the list (a pan brings some in on
     // one side as it takes others out on the other, often as many), so the middle is matched by
     // hash, not by place.
     if (head + tail < m || head + tail < n) {
-        std::unordered_map<std::uint64_t, std::vector<int>> at;
-        at.reserve(std::size_t(hi - lo) * 2);
-        for (int i = lo; i < hi; ++i) at[commands_[std::size_t(i)].hash].push_back(i);
-        std::unordered_map<std::uint64_t, std::size_t> cursor;
+        // The middle's calls by hash, in a table kept from frame to frame (this runs every
+        // frame something moved): per hash its first call and the first not yet passed, and
+        // after each call the next one with its hash.
+        std::vector<MatchScratch::Slot>& slots = match_.slots;
+        std::vector<int>& later = match_.later;
+        std::size_t cap = 16;
+        while (cap < std::size_t(hi - lo) * 2) cap <<= 1;
+        slots.assign(cap, MatchScratch::Slot{});
+        later.resize(std::size_t(hi - lo));
+        const std::size_t mask = cap - 1;
+        auto slot_of = [&](std::uint64_t h) -> MatchScratch::Slot& {
+            std::size_t i = std::size_t((h ^ (h >> 31)) * 0x9E3779B97F4A7C15ull >> 17) & mask;
+            while (slots[i].head >= 0 && slots[i].hash != h) i = (i + 1) & mask;
+            return slots[i];
+        };
+        for (int i = hi; i-- > lo;) {
+            const std::uint64_t h = commands_[std::size_t(i)].hash;
+            MatchScratch::Slot& sl = slot_of(h);
+            later[std::size_t(i - lo)] = sl.head;  // -1 for the last call with this hash
+            sl.hash = h;
+            sl.head = sl.cursor = i;
+        }
         int next = lo;
         for (std::size_t k = head; k < m - tail; ++k) {
-            const std::uint64_t was = old_hash(k);
-            int match = -1;
-            if (auto it = at.find(was); it != at.end()) {
-                std::size_t& c = cursor[was];
-                while (c < it->second.size() && it->second[c] < next) ++c;
-                if (c < it->second.size()) match = it->second[c];
-            }
+            MatchScratch::Slot& sl = slot_of(old_hash(k));
+            int match = sl.cursor;
+            while (match >= 0 && match < next) match = later[std::size_t(match - lo)];
+            if (sl.head >= 0) sl.cursor = match;
             if (match < 0) {
                 add(old_bounds(k), k < old_world);
                 continue;
             }
             for (int j = next; j < match; ++j) add(commands_[std::size_t(j)].bounds, std::size_t(j) < new_world);
-            kept[std::size_t(match)] = 1;
             next = match + 1;
         }
         for (int j = next; j < hi; ++j) add(commands_[std::size_t(j)].bounds, std::size_t(j) < new_world);
@@ -741,11 +756,14 @@ std::vector<SDL_Rect> DrawList::still_overlay(const DrawList& previous, int widt
 
 std::size_t DrawList::first_shown(const SDL_Rect& d, const std::vector<std::pair<std::size_t, SDL_Rect>>& covers,
                                   std::size_t end) {
-    std::vector<SDL_Rect> seen;
+    // What the covers met so far leave of `d`, taken down one cover at a time (this runs for
+    // every changed rectangle of every frame).
+    thread_local std::vector<SDL_Rect> left, next;
+    left.assign(1, d);
     for (std::size_t k = covers.size(); k-- > 0;) {
         if (covers[k].first >= end || !overlaps(covers[k].second, d)) continue;
-        seen.push_back(covers[k].second);
-        if (covered_by(d, seen)) return covers[k].first;
+        subtract(left, next, covers[k].second);
+        if (left.empty()) return covers[k].first;
     }
     return 0;
 }

@@ -208,6 +208,18 @@ private:
     std::size_t overlay_ = std::size_t(-1);
     SDL_Rect clip_{};
     SDL_Rect screen_{};
+    // damage_of's lists, kept so that comparing frames allocates nothing once warm.
+    struct MatchScratch {
+        struct Slot {
+            std::uint64_t hash = 0;
+            int head = -1;  // -1: the slot is free
+            int cursor = -1;
+        };
+        std::vector<Slot> slots;
+        std::vector<int> later;
+        std::vector<std::uint64_t> moved_hash;
+    };
+    mutable MatchScratch match_;
 };
 
 }  // namespace eng

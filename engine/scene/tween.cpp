@@ -123,17 +123,25 @@ void Tween::_process(double dt) {
     Handle<Tween> self(this);
     // Tracks may add tracks or clear the tween from their setters; walk by index.
     std::size_t n = tracks_.size();
-    std::vector<bool> done(n, false);
+    // Kept from frame to frame: a running tween allocates nothing per frame.
+    done_.assign(n, 0);
+    bool any_done = false;
     for (std::size_t i = 0; i < n && i < tracks_.size(); ++i) {
-        done[i] = step_track(tracks_[i], dt);
+        const bool finished = step_track(tracks_[i], dt);
         if (!self) return;
         if (!active_) return;  // removed from inside a track
+        done_[i] = finished;
+        any_done = any_done || finished;
     }
-    std::vector<Track> keep;
-    keep.reserve(tracks_.size());
-    for (std::size_t i = 0; i < tracks_.size(); ++i)
-        if (i >= n || !done[i]) keep.push_back(std::move(tracks_[i]));
-    tracks_.swap(keep);
+    if (any_done) {
+        std::size_t kept = 0;
+        for (std::size_t i = 0; i < tracks_.size(); ++i) {
+            if (i < n && done_[i]) continue;
+            if (kept != i) tracks_[kept] = std::move(tracks_[i]);
+            ++kept;
+        }
+        tracks_.erase(tracks_.begin() + std::ptrdiff_t(kept), tracks_.end());
+    }
     if (tracks_.empty()) {
         active_ = false;
         set_process(false);

@@ -86,6 +86,7 @@ private:
     bool step_track(Track& t, double dt);  // true when finished
 
     std::vector<Track> tracks_;
+    std::vector<char> done_;  // _process's flags, one per track
     bool active_ = false;
     bool paused_ = false;
 };

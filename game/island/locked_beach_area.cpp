@@ -42,8 +42,11 @@ public:
         // between them, and a rope between wooden posts along the land side.
         const std::size_t n = outline_.size() / 2;
         if (n < 2) return;
-        std::vector<Vec2> pts;
-        std::vector<Color> cols;
+        // Lists kept from frame to frame: drawing allocates nothing.
+        std::vector<Vec2>& pts = pts_;
+        std::vector<Color>& cols = cols_;
+        pts.clear();
+        cols.clear();
         const Color veil(0.55f, 0.5f, 0.42f, 0.14f);
         for (std::size_t i = 0; i + 1 < n; ++i) {
             Vec2 o0 = outline_[i], o1 = outline_[i + 1];
@@ -52,7 +55,8 @@ public:
             cols.insert(cols.end(), {veil, veil, veil, veil, veil, veil});
         }
         p.triangles(pts, cols);
-        std::vector<Vec2> posts;
+        std::vector<Vec2>& posts = posts_;
+        posts.clear();
         for (std::size_t i = 1; i + 1 < n; i += 2) posts.push_back(eng::lerp(outline_[2 * n - 1 - i], outline_[i], 0.12f));
         for (std::size_t i = 0; i + 1 < posts.size(); ++i) {
             Vec2 a = posts[i] + Vec2{0, -12}, b = posts[i + 1] + Vec2{0, -12};
@@ -69,6 +73,8 @@ public:
 
 private:
     std::vector<Vec2> outline_;
+    std::vector<Vec2> pts_, posts_;
+    std::vector<Color> cols_;
 };
 
 }  // namespace
