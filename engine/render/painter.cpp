@@ -449,7 +449,7 @@ struct Painter::Impl {
             box = visible_box(pixels);
             pixels = box.w > 0 ? cut_to(std::move(pixels), box) : Image(1, 1);
         }
-        TexturePtr made = solid ? r.create_opaque_texture(std::move(pixels)) : r.create_texture(std::move(pixels));
+        TexturePtr made = solid ? r.create_opaque_texture(pixels, false) : r.create_texture(pixels, false);
         if (!made) return nullptr;
         if (place) *place = box;
         return cache.insert(key, tex.weak_from_this(), std::move(made), box);

@@ -208,28 +208,60 @@ TEST_F(PainterTest, OpaquePicturesDrawAsTheirBlendedTwinsDo) {
     }
 }
 
-// A cloud-sized picture whose visible pixels sit off centre in a wide clear margin, soft at
-// the edges.
-Image margined_picture() {
+// A cloud-sized picture whose visible pixels sit off centre in a wide clear margin: one blob,
+// or two with a clear gap between. Soft at the edges, inside each row is one colour (as a
+// cloud's); `streaked` gives every column a colour of its own.
+Image margined_picture(bool two = false, bool streaked = false) {
     Image img(120, 60);
     for (int y = 0; y < 60; ++y)
         for (int x = 0; x < 120; ++x) {
-            const float dx = (x - 40.0f) / 28.0f, dy = (y - 34.0f) / 16.0f, d = dx * dx + dy * dy;
+            float d = 2;
+            for (float cx : two ? std::vector<float>{28, 88} : std::vector<float>{40}) {
+                const float dx = (x - cx) / (two ? 22.0f : 28.0f), dy = (y - 34.0f) / 16.0f;
+                d = std::min(d, dx * dx + dy * dy);
+            }
             if (d < 1)
                 img.data()[std::size_t(y) * 120 + std::size_t(x)] =
-                    std::uint32_t(40 + x) | (std::uint32_t(90 + y) << 8) | (200u << 16) | (std::uint32_t((1 - d) * 255) << 24);
+                    std::uint32_t(40 + y) | (std::uint32_t(streaked ? 90 + x : 90 + (y * 3) % 50) << 8) | (200u << 16) |
+                    (std::uint32_t(std::min(255.0f, (1 - d) * 1024)) << 24);
         }
     return img;
 }
 
 class WidePainterTest : public RenderFixture {
 protected:
-    void SetUp() override { start(640, 320); }
+    static constexpr int WW = 640, WH = 320;
+    void SetUp() override { start(WW, WH); }
+
+    // A kept frame of a backdrop and one picture, drawn as a particle (`quads`) or as a picture
+    // at the same whole pixels, in a world moved by `origin` (`dx` further than the last frame).
+    DrawList::Outcome frame(const Texture& under, const Texture& tex, Vec2 centre, Vec2 half, bool flip_h, bool flip_v,
+                            Color tint, bool quads, Vec2 origin = {}, int dx = 0) {
+        renderer.begin_frame(Color::black(), false);
+        painter->begin_kept_frame();
+        painter->set_transform(Transform2D::translation(origin));
+        painter->set_modulate(Color::white());
+        painter->texture_rect(under, {-40, -40, float(WW + 80), float(WH + 80)});
+        if (quads) {
+            const TexturedQuad q{centre, {flip_h ? -half.x : half.x, flip_v ? -half.y : half.y}, 0, tint};
+            painter->texture_quads(tex, &q, 1);
+        } else {
+            painter->texture_rect(tex, Rect2(centre - half, half * 2.0f), nullptr, flip_h, flip_v, tint);
+        }
+        return painter->end_kept_frame(Color::black(), false, dx, 0);
+    }
+    static long differing(const Image& a, const Image& b) {
+        long n = 0;
+        for (std::size_t i = 0; i < std::size_t(a.width()) * a.height(); ++i) n += a.data()[i] != b.data()[i];
+        return n;
+    }
 };
 
 TEST_F(WidePainterTest, ParticlesCopiesCutToTheirVisiblePixelsDrawWhatTheWholeCopiesDraw) {
     TexturePtr under = renderer.create_texture(two_tone());
     TexturePtr margined = renderer.create_texture(margined_picture());
+    TexturePtr two = renderer.create_texture(margined_picture(true));
+    TexturePtr streaked = renderer.create_texture(margined_picture(false, true));
     struct Case {
         const char* name;
         const Texture* tex;
@@ -246,56 +278,71 @@ TEST_F(WidePainterTest, ParticlesCopiesCutToTheirVisiblePixelsDrawWhatTheWholeCo
         {"the cloud upside down, past the edge", cloud, {80, 290}, {192, 96}, false, true, 255},
         {"off centre", margined.get(), {320, 160}, {150, 75}, false, false, 255},
         {"off centre, mirrored both ways", margined.get(), {320, 160}, {150, 75}, true, true, 96},
+        {"two blobs and a gap", two.get(), {320, 160}, {150, 75}, false, false, 255},
+        {"a colour to each column", streaked.get(), {320, 160}, {150, 75}, false, false, 255},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        const Color tint(1, 1, 1, float(c.alpha) / 255.0f);
-        // `quads`: as a particle (cut copies); else as a picture at the same whole pixels.
-        auto draw = [&](bool quads) {
-            Image shot;
-            for (int i = 0; i < 3; ++i) {  // scaled copies are made once a size is asked for again
-                renderer.begin_frame(Color::black(), false);
-                painter->begin_kept_frame();
-                painter->set_transform(Transform2D());
-                painter->set_modulate(Color::white());
-                painter->texture_rect(*under, {0, 0, 640, 320});
-                if (quads) {
-                    const TexturedQuad q{c.centre, {c.flip_h ? -c.half.x : c.half.x, c.flip_v ? -c.half.y : c.half.y}, 0, tint};
-                    painter->texture_quads(*c.tex, &q, 1);
-                } else {
-                    painter->texture_rect(*c.tex, Rect2(c.centre - c.half, c.half * 2.0f), nullptr, c.flip_h, c.flip_v, tint);
-                }
-                painter->end_kept_frame(Color::black());
-                shot = renderer.read_pixels();
-                painter->drop_kept_frame();
+        for (const Vec2 at : {Vec2{0, 0}, Vec2{1, 0}, Vec2{7, 3}, Vec2{15, 0}, Vec2{16, 0}, Vec2{-23, 0}}) {
+            for (const Vec2 origin : {Vec2{0, 0}, Vec2{5, 0}}) {
+                SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(int(at.x)) + " from " + std::to_string(int(origin.x)));
+                const Color tint(1, 1, 1, float(c.alpha) / 255.0f);
+                auto draw = [&](bool quads) {
+                    for (int i = 0; i < 3; ++i) {  // scaled copies are made once a size is asked for again
+                        painter->drop_kept_frame();
+                        frame(*under, *c.tex, c.centre + at, c.half, c.flip_h, c.flip_v, tint, quads, origin);
+                    }
+                    return renderer.read_pixels();
+                };
+                EXPECT_EQ(differing(draw(false), draw(true)), 0);
             }
-            return shot;
-        };
-        const Image whole = draw(false), cut = draw(true);
-        long differ = 0;
-        for (std::size_t i = 0; i < std::size_t(whole.width()) * whole.height(); ++i) differ += whole.data()[i] != cut.data()[i];
-        EXPECT_EQ(differ, 0);
+        }
     }
 }
 
 TEST_F(WidePainterTest, AParticleMovingAPixelRedrawsOnlyTheBoxItShowsIn) {
+    TexturePtr under = renderer.create_texture(two_tone());
     TexturePtr margined = renderer.create_texture(margined_picture());
     // Drawn at 2.5 times: its visible pixels are about 140 x 80 of the 300 x 150.
-    auto frame = [&](float x) {
-        renderer.begin_frame(Color::black(), false);
-        painter->begin_kept_frame();
-        painter->set_transform(Transform2D());
-        painter->set_modulate(Color::white());
-        const TexturedQuad q{{x, 160}, {150, 75}, 0, Color::white()};
-        painter->texture_quads(*margined, &q, 1);
-        return painter->end_kept_frame(Color::black());
-    };
-    for (int i = 0; i < 3; ++i) frame(320);
-    EXPECT_EQ(frame(320).rects, 0);
-    const DrawList::Outcome moved = frame(321);
+    auto move_to = [&](float x) { return frame(*under, *margined, {x, 160}, {150, 75}, false, false, Color::white(), true); };
+    for (int i = 0; i < 3; ++i) move_to(320);
+    EXPECT_EQ(move_to(320).rects, 0);
+    const DrawList::Outcome moved = move_to(321);
     EXPECT_FALSE(moved.full);
     EXPECT_GT(moved.pixels, 0);
     EXPECT_LE(moved.pixels, 150LL * 90);
+}
+
+TEST_F(WidePainterTest, ADriftingCloudRedrawsItsVisibleBoxAndAPanMovesIt) {
+    TexturePtr under = renderer.create_texture(two_tone());
+    const Texture& cloud = *painter->builtin(BuiltinTexture::CLOUD);
+    const Vec2 half{261.5f, 131};  // its copy is 523 x 262 (the island's nearer cloud)
+    const Color tint(1, 1, 1, 224 / 255.0f);
+    auto drift = [&](float x, Vec2 origin = {}, int dx = 0) {
+        return frame(*under, cloud, {x, 160}, half, false, false, tint, true, origin, dx);
+    };
+    for (int i = 0; i < 3; ++i) drift(300);
+    EXPECT_EQ(drift(300).rects, 0);
+    for (int x = 301; x <= 320; ++x) {
+        SCOPED_TRACE(x);
+        const DrawList::Outcome out = drift(float(x) + 0.3f);
+        EXPECT_FALSE(out.full);
+        // Its visible pixels' box is about 430 x 220 of the 523 x 262.
+        EXPECT_LE(out.pixels, 440LL * 230);
+        const Image kept = renderer.read_pixels();
+        painter->drop_kept_frame();
+        drift(float(x) + 0.3f);
+        EXPECT_EQ(differing(kept, renderer.read_pixels()), 0);
+    }
+
+    // The world moved 9 pixels left, the cloud with it: only the uncovered strip is drawn.
+    drift(320.3f);
+    const DrawList::Outcome panned = drift(320.3f, {-9, 0}, -9);
+    EXPECT_TRUE(panned.moved);
+    EXPECT_LE(panned.pixels, 9LL * WH);
+    const Image kept = renderer.read_pixels();
+    painter->drop_kept_frame();
+    drift(320.3f, {-9, 0});
+    EXPECT_EQ(differing(kept, renderer.read_pixels()), 0);
 }
 
 TEST_F(PainterTest, SteadyScaledDrawsUseOneCachedCopyAndTweensMakeNone) {
