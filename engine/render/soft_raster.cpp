@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -153,6 +155,303 @@ bool fill_rects(const Target& t, const SDL_Rect& clip, std::uint32_t rgba, const
         const int x1 = int(std::min<long long>((long long)x + w, c.x + c.w));
         const int y1 = int(std::min<long long>((long long)y + h, c.y + c.h));
         if (x1 > x0 && y1 > y0) fill(t, x0, y0, x1, y1, opaque, pixel, b);
+    }
+    return true;
+}
+
+namespace {
+
+struct Pt {
+    long long x, y;
+    bool operator==(const Pt&) const = default;
+};
+
+// Twice the signed area of a, b, c: positive when a, b, c turn clockwise on the screen.
+inline long long cross(const Pt& a, const Pt& b, const Pt& c) {
+    return (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
+}
+
+inline long long floor_div(long long n, long long d) {  // d > 0
+    return n >= 0 ? n / d : -((-n + d - 1) / d);
+}
+
+// How a triangle's pixels change: stored, or blended as SDL blends its triangles (drawn on a
+// scratch ARGB surface, then blitted: an alpha of 255 copies that surface's pixel).
+struct Paint {
+    bool store = false;
+    std::uint32_t pixel = 0;
+    Blend blend{};
+};
+
+void span(const Target& t, int y, int x0, int x1, const Paint& paint) {
+    std::uint32_t* p = row(t, x0, y);
+    if (paint.store)
+        store_span(p, x1 - x0, paint.pixel);
+    else
+        blend_span(p, x1 - x0, paint.blend);
+}
+
+// One edge of a clockwise polygon. Pixel (x, y), sampled at its centre, is on its inner side
+// when k - 2 * dy * x >= need, k being 2 * cross(a, b, centre of pixel (0, y)), which grows by
+// 2 * dx a row: on a right edge (going down) up to x = floor((k - need) / 2|dy|), on a left one
+// (going up) from minus that on. Kept as a quotient and remainder stepped a row at a time.
+struct Edge {
+    Pt a, b;
+    long long q = 0, r = 0, dq = 0, dr = 0, den = 1;
+    void start(long long y) {
+        const long long dx = b.x - a.x, dy = b.y - a.y;
+        // Top-left rule: pixels on a left edge are in, on a right one out.
+        const long long k = dx * (2 * y + 1 - 2 * a.y) - dy * (1 - 2 * a.x) - (dy < 0 ? 0 : 1);
+        den = 2 * std::llabs(dy);
+        q = floor_div(k, den);
+        r = k - q * den;
+        dq = floor_div(2 * dx, den);
+        dr = 2 * dx - dq * den;
+    }
+    void next() {
+        q += dq;
+        r += dr;
+        if (r >= den) r -= den, ++q;
+    }
+};
+
+// A convex polygon, clockwise, no two neighbours equal, sampled at pixel centres with the
+// top-left rule: as its triangles fanned from any vertex would be, each pixel once.
+void polygon(const Target& t, const SDL_Rect& c, const Pt* p, int m, const Paint& paint) {
+    int top = 0, bottom = 0;
+    long long x0 = p[0].x, x1 = p[0].x;
+    for (int i = 1; i < m; ++i) {
+        if (p[i].y < p[top].y) top = i;
+        if (p[i].y > p[bottom].y) bottom = i;
+        x0 = std::min(x0, p[i].x), x1 = std::max(x1, p[i].x);
+    }
+    const long long y0 = std::max<long long>(p[top].y, c.y), y1 = std::min<long long>(p[bottom].y, c.y + c.h);
+    if (y0 >= y1 || x1 <= c.x || x0 >= c.x + c.w) return;
+    // The right chain runs forward from the top, the left one backward (its edges point up).
+    int r = top, l = top;
+    Edge right, left;
+    auto next_right = [&](long long y) {
+        while (p[(r + 1) % m].y <= y) r = (r + 1) % m;
+        right.a = p[r];
+        right.b = p[(r + 1) % m];
+        right.start(y);
+    };
+    auto next_left = [&](long long y) {
+        while (p[(l + m - 1) % m].y <= y) l = (l + m - 1) % m;
+        left.a = p[(l + m - 1) % m];
+        left.b = p[l];
+        left.start(y);
+    };
+    next_right(y0);
+    next_left(y0);
+    for (long long y = y0; y < y1; ++y) {
+        if (right.b.y <= y) next_right(y);
+        if (left.a.y <= y) next_left(y);
+        const long long from = std::max<long long>(-left.q, c.x), to = std::min<long long>(right.q + 1, c.x + c.w);
+        if (to > from) span(t, int(y), int(from), int(to), paint);
+        right.next();
+        left.next();
+    }
+}
+
+std::vector<Pt>& scratch_polygon() {
+    thread_local std::vector<Pt> p;
+    return p;
+}
+
+// The points as a convex polygon turning clockwise (reversed when they turn the other way),
+// neighbours that repeat dropped; false when they do not make one (or make none).
+bool convex(std::vector<Pt>& p) {
+    thread_local std::vector<Pt> q;
+    q.clear();
+    for (const Pt& v : p)
+        if (q.empty() || !(q.back() == v)) q.push_back(v);
+    while (q.size() > 1 && q.back() == q.front()) q.pop_back();
+    const std::size_t m = q.size();
+    if (m < 3) return false;
+    long long area = 0;
+    for (std::size_t i = 1; i + 1 < m; ++i) area += cross(q[0], q[i], q[i + 1]);
+    if (area == 0) return false;
+    if (area < 0) std::reverse(q.begin(), q.end());
+    int changes = 0, last_sign = 0;
+    for (std::size_t i = 0; i < m; ++i) {
+        const Pt& a = q[i];
+        const Pt& b = q[(i + 1) % m];
+        const Pt& d = q[(i + 2) % m];
+        const long long turn = cross(a, b, d);
+        if (turn < 0) return false;
+        // Straight on is fine, straight back is not.
+        if (turn == 0 && (b.x - a.x) * (d.x - b.x) + (b.y - a.y) * (d.y - b.y) <= 0) return false;
+        const int sign = b.y > a.y ? 1 : b.y < a.y ? -1 : 0;
+        if (sign != 0) {
+            if (last_sign != 0 && sign != last_sign) ++changes;
+            last_sign = sign;
+        }
+    }
+    // Once round: down one side, up the other (the wrap from the last edge to the first too).
+    int first_sign = 0;
+    for (std::size_t i = 0; i < m && first_sign == 0; ++i) {
+        const long long dy = q[(i + 1) % m].y - q[i].y;
+        first_sign = dy > 0 ? 1 : dy < 0 ? -1 : 0;
+    }
+    if (first_sign != last_sign) ++changes;
+    if (changes != 2) return false;
+    p.swap(q);
+    return true;
+}
+
+}  // namespace
+
+bool geometry(const Target& t, const SDL_Rect& clip, SDL_BlendMode blend, const SDL_Vertex* v, int count,
+              const int* indices, int index_count) {
+    if (!t || count <= 0 || (blend != SDL_BLENDMODE_NONE && blend != SDL_BLENDMODE_BLEND)) return false;
+    const int corners = indices ? index_count : count;
+    if (corners <= 0 || corners % 3 != 0) return false;
+    if (indices)
+        for (int i = 0; i < index_count; ++i)
+            if (indices[i] < 0 || indices[i] >= count) return false;
+    const SDL_Color col = v[0].color;
+    for (int i = 0; i < count; ++i) {
+        const SDL_Color& o = v[i].color;
+        if (o.r != col.r || o.g != col.g || o.b != col.b || o.a != col.a) return false;
+        const float x = v[i].position.x, y = v[i].position.y;
+        // Whole pixels, which SDL's own fixed point holds exactly.
+        if (!(std::fabs(x) <= 32768.0f && std::fabs(y) <= 32768.0f) || x != std::floor(x) || y != std::floor(y))
+            return false;
+    }
+    const std::uint32_t rgba = std::uint32_t(col.r) | std::uint32_t(col.g) << 8 | std::uint32_t(col.b) << 16 |
+                               std::uint32_t(col.a) << 24;
+    const std::uint32_t a = col.a;
+    const std::uint32_t rgb = std::uint32_t(col.r) << 16 | std::uint32_t(col.g) << 8 | col.b;
+    // SDL stores the colour (without blending) or blends it as it blends its triangles.
+    Paint stored, blended;
+    stored.store = true;
+    stored.pixel = rgb | (t.alpha ? a << 24 : 0u);
+    if (a == 255) {
+        blended.store = true;
+        blended.pixel = rgb | 0xff000000u;
+    } else {
+        const auto inv = std::uint16_t(255 - a);
+        blended.blend = Blend{{std::uint16_t(col.b * a >> 8), std::uint16_t(col.g * a >> 8),
+                               std::uint16_t(col.r * a >> 8), std::uint16_t(a * 255 >> 8)},
+                              {inv, inv, inv, inv},
+                              false};
+    }
+    const SDL_Rect c = cut(t, clip);
+    if (c.w <= 0 || c.h <= 0) return true;
+    auto at = [&](int k) {
+        const SDL_FPoint q = v[k].position;
+        return Pt{(long long)q.x, (long long)q.y};
+    };
+    const int tris = corners / 3;
+    // What SDL does with the triangles, in order: it looks at each with the one before, and
+    // two that share two corners and pass its test for an upright rectangle are one blended
+    // rect fill (nothing when flat); after such a fill the rest of the call blends. Corners
+    // are shared by index, or, without indices, by place (a corner that repeats one of the
+    // last triangle's is taken as that one).
+    struct Step {
+        int k[3];
+        bool rect, blend;
+        SDL_FRect box;
+    };
+    thread_local std::vector<Step> steps;
+    steps.clear();
+    bool blending = blend == SDL_BLENDMODE_BLEND;
+    int prev[3] = {-1, -1, -1};
+    auto pos = [&](int k) { return v[k].position; };
+    for (int tri = 0; tri < tris; ++tri) {
+        int k[3];
+        for (int j = 0; j < 3; ++j) {
+            k[j] = indices ? indices[3 * tri + j] : 3 * tri + j;
+            if (!indices && prev[0] >= 0)
+                for (int p : prev)
+                    if (pos(p).x == pos(k[j]).x && pos(p).y == pos(k[j]).y) {
+                        k[j] = p;
+                        break;
+                    }
+        }
+        if (prev[0] < 0) {
+            std::copy(k, k + 3, prev);
+            continue;
+        }
+        int shared = 0;
+        for (int p : prev) shared += p == k[0] || p == k[1] || p == k[2];
+        bool rect = false;
+        SDL_FRect box{};
+        if (shared == 2) {
+            const SDL_FPoint p0 = pos(k[0]), p1 = pos(k[1]), p2 = pos(k[2]);
+            // Its "top left" and "bottom right" corners of this triangle, then the third, then
+            // the last one's corner that is neither.
+            int A, B;
+            if (p1.x < p0.x || p1.y < p0.y)
+                A = (p2.x < p1.x || p2.y < p1.y) ? k[2] : k[1];
+            else
+                A = (p2.x < p0.x || p2.y < p0.y) ? k[2] : k[0];
+            if (p0.x < p1.x || p0.y < p1.y)
+                B = (p1.x < p2.x || p1.y < p2.y) ? k[2] : k[1];
+            else
+                B = (p0.x < p2.x || p0.y < p2.y) ? k[2] : k[0];
+            auto other = [&](int x) { return x != A && x != B; };
+            const int C = other(k[0]) ? k[0] : other(k[1]) ? k[1] : k[2];
+            const int D = other(prev[0]) ? prev[0] : other(prev[1]) ? prev[1] : prev[2];
+            const SDL_FPoint pa = pos(A), pb = pos(B), pc = pos(C), pd = pos(D);
+            rect = ((pc.x == pa.x && pc.y == pb.y) || (pc.y == pa.y && pc.x == pb.x)) &&
+                   ((pd.x == pa.x && pd.y == pb.y) || (pd.y == pa.y && pd.x == pb.x));
+            box = {pa.x, pa.y, pb.x - pa.x, pb.y - pa.y};
+        }
+        if (rect) {
+            if (box.w != 0 && box.h != 0) {
+                steps.push_back({{0, 0, 0}, true, true, box});
+                blending = true;
+            }
+            prev[0] = prev[1] = prev[2] = -1;
+            continue;
+        }
+        steps.push_back({{prev[0], prev[1], prev[2]}, false, blending, {}});
+        std::copy(k, k + 3, prev);
+    }
+    if (prev[0] >= 0) steps.push_back({{prev[0], prev[1], prev[2]}, false, blending, {}});
+
+    std::vector<Pt>& poly = scratch_polygon();
+    const int n = int(steps.size());
+    for (int s = 0; s < n;) {
+        const Step& st = steps[std::size_t(s)];
+        if (st.rect) {
+            fill_rects(t, clip, rgba, &st.box, 1);
+            ++s;
+            continue;
+        }
+        const Paint& paint = st.blend ? blended : stored;
+        // A run of triangles fanned round one corner, each from where the last ended: drawn as
+        // the polygon they make when that is convex (they cannot overlap then).
+        int end = s + 1;
+        while (end < n && !steps[std::size_t(end)].rect && steps[std::size_t(end)].blend == st.blend &&
+               at(steps[std::size_t(end)].k[0]) == at(st.k[0]) &&
+               at(steps[std::size_t(end)].k[1]) == at(steps[std::size_t(end) - 1].k[2]))
+            ++end;
+        if (st.blend && a == 0) {
+            s = end;
+            continue;
+        }
+        if (end - s > 1) {
+            poly.clear();
+            poly.push_back(at(st.k[0]));
+            poly.push_back(at(st.k[1]));
+            for (int q = s; q < end; ++q) poly.push_back(at(steps[std::size_t(q)].k[2]));
+            if (convex(poly)) {
+                polygon(t, c, poly.data(), int(poly.size()), paint);
+                s = end;
+                continue;
+            }
+        }
+        for (; s < end; ++s) {
+            const Step& one = steps[std::size_t(s)];
+            Pt q[3] = {at(one.k[0]), at(one.k[1]), at(one.k[2])};
+            const long long area = cross(q[0], q[1], q[2]);
+            if (area == 0) continue;
+            if (area < 0) std::swap(q[1], q[2]);
+            polygon(t, c, q, 3, paint);
+        }
     }
     return true;
 }

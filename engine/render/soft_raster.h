@@ -1,5 +1,5 @@
 #pragma once
-// Solid rect fills written straight into a 32-bit surface with the arithmetic of SDL's software
+// Solid rect fills and one-colour triangles written straight into a 32-bit surface with the arithmetic of SDL's software
 // renderer, which spends 3-6 ns a pixel on them through its general loops. Only the plain case
 // is taken: a call it cannot draw exactly as SDL would is left to SDL (the functions say so
 // before writing anything).
@@ -27,5 +27,10 @@ Target of_window(SDL_Renderer* r);
 // SDL_RenderFillRectsF in SDL_BLENDMODE_BLEND in `rgba` (red in the low byte) under `clip`.
 // False, and nothing drawn, when a rect's floats are not plain numbers SDL cuts to ints.
 bool fill_rects(const Target& t, const SDL_Rect& clip, std::uint32_t rgba, const SDL_FRect* rects, int count);
+
+// Untextured SDL_RenderGeometry in `blend` (NONE or BLEND) under `clip`. False, and nothing
+// drawn, unless every vertex has one colour and sits on a whole pixel (and the indices are sound).
+bool geometry(const Target& t, const SDL_Rect& clip, SDL_BlendMode blend, const SDL_Vertex* verts, int count,
+              const int* indices, int index_count);
 
 }  // namespace eng::soft_raster
