@@ -380,8 +380,15 @@ void DrawList::geometry(const Texture* tex, SDL_BlendMode blend, const SDL_Verte
         const int v = indices ? indices[i] : i;
         return v >= 0 && v < count ? verts[v].position : SDL_FPoint{0, 0};
     };
+    // Plain triangles with every corner on a whole pixel draw what those corners say (as SDL
+    // compares them, and as placed() hashes them): the pairs would add nothing.
+    bool whole_corners = tex == nullptr;
+    for (int i = 0; whole_corners && i < count; ++i) {
+        const SDL_FPoint q = verts[i].position;
+        whole_corners = std::fabs(q.x) < 1e9f && std::fabs(q.y) < 1e9f && whole(q.x) && whole(q.y);
+    }
     bool rect_pairs = false;
-    for (int t = 0; t + 1 < tris; ++t) {
+    for (int t = 0; !whole_corners && t + 1 < tris; ++t) {
         SDL_FPoint p[6];
         for (int k = 0; k < 6; ++k) p[k] = vert(t + k / 3, k % 3);
         float lx = p[0].x, hx = lx, ly = p[0].y, hy = ly;
