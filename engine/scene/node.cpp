@@ -15,7 +15,10 @@ Node::~Node() {
         auto& siblings = parent_->children_;
         auto it = std::find(siblings.begin(), siblings.end(), this);
         if (it != siblings.end()) {
-            parent_->child_processing_.erase(parent_->child_processing_.begin() + (it - siblings.begin()));
+            const std::size_t at = std::size_t(it - siblings.begin());
+            parent_->child_processing_.erase(parent_->child_processing_.begin() + std::ptrdiff_t(at));
+            parent_->set_child_draws(at, false);
+            parent_->child_draws_.erase(parent_->child_draws_.begin() + std::ptrdiff_t(at));
             siblings.erase(it);
             if (processing_below_) parent_->add_processing_below(-int(processing_below_));
         }
@@ -30,6 +33,8 @@ Node::~Node() {
     std::vector<Node*> kids;
     kids.swap(children_);
     child_processing_.clear();
+    child_draws_.clear();
+    drawing_children_ = 0;
     for (Node* c : kids) {
         c->parent_ = nullptr;
         c->tree_ = nullptr;
@@ -65,6 +70,8 @@ void Node::add_child(Node* child) {
     child->parent_ = this;
     children_.push_back(child);
     child_processing_.push_back(child->processing_below_);
+    child_draws_.push_back(0);
+    set_child_draws(children_.size() - 1, child->draws_as_child());
     note_structure_change();
     if (child->processing_below_) add_processing_below(int(child->processing_below_));
     if (tree_) {
@@ -79,7 +86,10 @@ void Node::remove_child(Node* child) {
     if (child->tree_) child->propagate_exit();
     auto it = std::find(children_.begin(), children_.end(), child);
     if (it != children_.end()) {
-        child_processing_.erase(child_processing_.begin() + (it - children_.begin()));
+        const std::size_t at = std::size_t(it - children_.begin());
+        child_processing_.erase(child_processing_.begin() + std::ptrdiff_t(at));
+        set_child_draws(at, false);
+        child_draws_.erase(child_draws_.begin() + std::ptrdiff_t(at));
         children_.erase(it);
         if (child->processing_below_) add_processing_below(-int(child->processing_below_));
     }
@@ -93,12 +103,16 @@ void Node::remove_child(Node* child) {
 void Node::move_child(Node* child, int to_index) {
     auto it = std::find(children_.begin(), children_.end(), child);
     if (it == children_.end()) return;
-    const std::uint32_t count = child_processing_[std::size_t(it - children_.begin())];
-    child_processing_.erase(child_processing_.begin() + (it - children_.begin()));
+    const std::size_t from = std::size_t(it - children_.begin());
+    const std::uint32_t count = child_processing_[from];
+    const std::uint8_t draws = child_draws_[from];
+    child_processing_.erase(child_processing_.begin() + std::ptrdiff_t(from));
+    child_draws_.erase(child_draws_.begin() + std::ptrdiff_t(from));
     children_.erase(it);
     to_index = std::clamp(to_index, 0, int(children_.size()));
     children_.insert(children_.begin() + to_index, child);
     child_processing_.insert(child_processing_.begin() + to_index, count);
+    child_draws_.insert(child_draws_.begin() + to_index, draws);
     note_structure_change();
     _children_changed();
 }
@@ -233,6 +247,19 @@ void Node::propagate_process(double dt) {
     if (processing_ && !queued_free_) _process(dt);
     for (size_t i = 0; i < children_.size(); ++i)
         if (child_processing_[i]) children_[i]->propagate_process(dt);
+}
+
+bool Node::draws_as_child() const { return SceneTree::draws_itself(this) || drawing_children_ > 0; }
+
+void Node::set_child_draws(std::size_t i, bool on) {
+    if (bool(child_draws_[i]) == on) return;
+    const bool before = drawing_children_ > 0;
+    child_draws_[i] = on;
+    drawing_children_ = on ? drawing_children_ + 1 : drawing_children_ - 1;
+    if ((drawing_children_ > 0) == before || !parent_ || SceneTree::draws_itself(this)) return;
+    auto& siblings = parent_->children_;
+    auto it = std::find(siblings.begin(), siblings.end(), this);
+    if (it != siblings.end()) parent_->set_child_draws(std::size_t(it - siblings.begin()), !before);
 }
 
 void Node::add_processing_below(int delta) {

@@ -106,6 +106,10 @@ public:
     // Called by the tree: walks the subtree.
     void propagate_notification(int what);
 
+    // Beside children(): 1 for each child that draws anything (a canvas item, or a node with
+    // one below it), so the frame's walk passes the others (timers, tweens) without a look.
+    const std::vector<std::uint8_t>& child_draws() const { return child_draws_; }
+
     // Changes whenever a node anywhere gains, loses or reorders children (or a canvas layer
     // changes its number): what the tree works out from its shape may be kept until then.
     static std::uint64_t structure_generation() { return structure_generation_.load(std::memory_order_relaxed); }
@@ -133,6 +137,10 @@ private:
     friend class SceneTree;
     // `delta` more processing nodes in this subtree: counted up to the root.
     void add_processing_below(int delta);
+    // Whether this node, as a child, draws anything (its type is known once it has a parent).
+    bool draws_as_child() const;
+    // The child at `i` now draws (or not): told up the tree while that changes what this draws.
+    void set_child_draws(std::size_t i, bool on);
 
     void propagate_enter(SceneTree* tree);
     void propagate_ready();
@@ -153,6 +161,8 @@ private:
     // Each child's processing_below_, beside children_: the walk does not even touch the
     // children that have nothing to process.
     std::vector<std::uint32_t> child_processing_;
+    std::vector<std::uint8_t> child_draws_;
+    std::uint32_t drawing_children_ = 0;
     bool input_enabled_ = true;
     bool queued_free_ = false;
     bool in_orphan_list_ = false;

@@ -56,6 +56,8 @@ unsigned SceneTree::node_kind(const Node* n) {
     return kind;
 }
 
+bool SceneTree::draws_itself(const Node* n) { return (node_kind(n) & KIND_ITEM) != 0; }
+
 namespace {
 inline unsigned node_kind(const Node* n) { return SceneTree::node_kind(n); }
 
@@ -66,19 +68,24 @@ inline const CanvasItem* as_item(const Node* n) {
 inline Control* as_ctl(Node* n) { return (node_kind(n) & KIND_CONTROL) ? static_cast<Control*>(n) : nullptr; }
 inline bool is_layer(const Node* n) { return (node_kind(n) & KIND_LAYER) != 0; }
 
-// Children of `n` in draw order (z_index, then y when sorted, else tree order).
+// Children of `n` in draw order (z_index, then y when sorted, else tree order). Unsorted, only
+// the children that draw anything: the others are never looked at.
 void ordered_children(const Node* n, std::vector<Node*>& out) {
-    out.assign(n->children().begin(), n->children().end());
+    const std::vector<Node*>& children = n->children();
+    const std::vector<std::uint8_t>& draws = n->child_draws();
+    out.clear();
+    bool any_z = false;
+    for (std::size_t i = 0; i < children.size(); ++i) {
+        if (!draws[i]) continue;
+        Node* c = children[i];
+        out.push_back(c);
+        if (CanvasItem* cc = as_item(c); cc && cc->z_index() != 0) any_z = true;
+    }
     const CanvasItem* ci = as_item(n);
     bool ysort = ci && ci->y_sort_enabled();
-    bool any_z = false;
-    for (Node* c : out) {
-        if (CanvasItem* cc = as_item(c); cc && cc->z_index() != 0) {
-            any_z = true;
-            break;
-        }
-    }
     if (!ysort && !any_z) return;
+    // Sorted: every child, as always (the order does not hold for a child that is no item).
+    out.assign(children.begin(), children.end());
     // Keys read once per child rather than in every comparison; same comparisons as before.
     struct Key {
         Node* node;
@@ -187,7 +194,12 @@ bool has_nested_sort(const Node* n) {
 
 void collect_sorted(DrawState& s, Node* n, const Transform2D& base, const Transform2D& xf, Color mod, float y_offset,
                     std::vector<SortEntry>& out) {
-    for (Node* c : n->children()) {
+    const std::vector<Node*>& children = n->children();
+    const std::vector<std::uint8_t>& draws = n->child_draws();
+    for (std::size_t i = 0; i < children.size(); ++i) {
+        // The sort orders every entry by (z, y): one that draws nothing changes no other's place.
+        if (!draws[i]) continue;
+        Node* c = children[i];
         CanvasItem* cc = as_item(c);
         // An unshaded group is drawn whole (and after the lights, when they are on).
         if (cc && cc->y_sort_enabled() && !cc->is_unshaded() && !(node_kind(c) & KIND_CONTROL) && !is_layer(c)) {

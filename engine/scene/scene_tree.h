@@ -148,6 +148,8 @@ public:
     static void flush_delete_queue();
     // Whether a node is a canvas item, a control, a layer (bits of the walks in scene_tree.cpp).
     static unsigned node_kind(const Node* n);
+    // A canvas item, drawn in the walk of its parent (`n` must be fully made).
+    static bool draws_itself(const Node* n);
     // Control that captured the pointer with a press; it is forgotten when it leaves the tree.
     void forget_control(Control* c);
 

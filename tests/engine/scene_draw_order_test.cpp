@@ -117,6 +117,37 @@ TEST_F(DrawOrderTest, LayersFollowTheTreeAsItChangesBetweenFrames) {
     EXPECT_EQ(draw(), (std::vector<std::string>{"in_b"}));
 }
 
+TEST_F(DrawOrderTest, PlainNodesThatGainOrLoseItemsDeepDownAreWalkedAsTheyAre) {
+    // The walk passes children with nothing drawn below them: what it passes must follow the
+    // tree as items come and go under plain nodes, however deep, between frames.
+    auto* world = tree.root()->add<Mark>("world", 0);
+    world->add<Node>("timer");
+    auto* outer = world->add<Node>("outer");
+    auto* inner = outer->add<Node>("inner");
+    world->add<Mark>("last", 0);
+    EXPECT_EQ(draw(), (std::vector<std::string>{"world", "last"}));
+    auto* deep = inner->add<Mark>("deep", 0);
+    EXPECT_EQ(draw(), (std::vector<std::string>{"world", "deep", "last"}));
+    // A subtree made apart, items in it, then put in.
+    auto* made = new Node("made");
+    made->add<Node>("made_inner")->add<Mark>("made_deep", 0);
+    world->add_child(made);
+    EXPECT_EQ(draw(), (std::vector<std::string>{"world", "deep", "last", "made_deep"}));
+    world->move_child(made, 0);
+    EXPECT_EQ(draw(), (std::vector<std::string>{"world", "made_deep", "deep", "last"}));
+    Node::free_now(deep);
+    EXPECT_EQ(draw(), (std::vector<std::string>{"world", "made_deep", "last"}));
+    inner->add<Mark>("again", 0);
+    EXPECT_EQ(draw(), (std::vector<std::string>{"world", "made_deep", "again", "last"}));
+    outer->remove_child(inner);
+    EXPECT_EQ(draw(), (std::vector<std::string>{"world", "made_deep", "last"}));
+    made->add_child(inner);
+    EXPECT_EQ(draw(), (std::vector<std::string>{"world", "made_deep", "again", "last"}));
+    // Deleted while attached, without free_now.
+    delete made->child(0);
+    EXPECT_EQ(draw(), (std::vector<std::string>{"world", "again", "last"}));
+}
+
 // Lays itself out once per mark; a step may mark another control, as text measured late does.
 struct Laid : Control {
     explicit Laid(std::string n) : Control(std::move(n)) {}
