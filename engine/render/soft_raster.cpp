@@ -51,6 +51,16 @@ void blend_span(std::uint32_t* p, int n, const Blend& b) {
         const __m128i lo = half(_mm_unpacklo_epi8(d, zero)), hi = half(_mm_unpackhi_epi8(d, zero));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(p + i), _mm_packus_epi16(lo, hi));
     }
+    // Rounded shapes' rows and thin triangles are mostly short: their ends too.
+    for (; i + 2 <= n; i += 2) {
+        const __m128i d = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + i));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(p + i), _mm_packus_epi16(half(_mm_unpacklo_epi8(d, zero)), zero));
+    }
+    if (i < n) {
+        const __m128i d = _mm_cvtsi32_si128(int(p[i]));
+        p[i] = std::uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(half(_mm_unpacklo_epi8(d, zero)), zero)));
+        ++i;
+    }
 #endif
     for (; i < n; ++i) p[i] = blend_one(p[i], b);
 }
