@@ -113,6 +113,11 @@ TEST(SoftRaster, FillsDoNotDependOnTheClipAndMoveWithTheirRects) {
     // Moved by (5, -3): compare with the unmoved fill read 5 right and 3 up, on a plain surface.
     for (const FillCase& f : fill_cases()) {
         if (f.clip.w != SW) continue;
+        // Only whole-pixel rects move exactly (SDL cuts towards zero).
+        bool whole_pixels = true;
+        for (const SDL_FRect& r : f.rects)
+            whole_pixels = whole_pixels && r.x == std::floor(r.x) && r.y == std::floor(r.y);
+        if (!whole_pixels) continue;
         std::vector<SDL_FRect> moved = f.rects;
         for (SDL_FRect& m : moved) m.x += 5, m.y -= 3;
         SDL_Surface* a = patterned(SDL_PIXELFORMAT_ARGB8888);
@@ -122,11 +127,6 @@ TEST(SoftRaster, FillsDoNotDependOnTheClipAndMoveWithTheirRects) {
         const SDL_Rect big{-100, -100, 300, 300};
         soft_raster::fill_rects(soft_raster::of_surface(a), big, f.rgba, f.rects.data(), int(f.rects.size()));
         soft_raster::fill_rects(soft_raster::of_surface(b), big, f.rgba, moved.data(), int(moved.size()));
-        // Only whole-pixel rects move exactly (SDL cuts towards zero).
-        bool whole_pixels = true;
-        for (const SDL_FRect& r : f.rects)
-            whole_pixels = whole_pixels && r.x == std::floor(r.x) && r.y == std::floor(r.y);
-        if (!whole_pixels) continue;
         long bad = 0;
         for (int y = 3; y < SH; ++y)
             for (int x = 0; x + 5 < SW; ++x)
