@@ -84,6 +84,9 @@ TEST_F(QuitHarness, QuittingDuringTheTutorialWritesNothing) {
     }));
     g.frames(5);
     Globals::get()->set_tutorial_mode(true);  // as if the tutorial were still running
+    // A save asked for before the tutorial flag went up may still be on its way to the disk.
+    g.frames(2);
+    ASSERT_TRUE(g.run_until([&] { return !Globals::get()->saves_pending(); }));
     auto before = snapshot(dir.path() + "SaveData");
     g.clock().advance(3600);
     Globals::get()->quit_game();
