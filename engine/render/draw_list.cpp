@@ -507,6 +507,16 @@ bool DrawList::draw_soft(SDL_Renderer* r, const Command& c, const SDL_Rect& clip
             SDL_RenderFlush(r);
             return soft_raster::geometry(soft_, clip, c.blend, verts_.data() + c.first, c.count,
                                          c.index_count ? indices_.data() + c.first_index : nullptr, c.index_count);
+        case Kind::COPY: {
+            // Turned or mirrored copies go through SDL's own turning; the rest only when
+            // drawn unscaled (soft_raster::copy says).
+            if (!c.tex || !c.tex->alive() || c.angle != 0 || c.flip != SDL_FLIP_NONE) return false;
+            // Plain blended copies keep SDL's own blitter, already SIMD.
+            if (c.blend == SDL_BLENDMODE_BLEND && c.rgba == WHITE8) return false;
+            SDL_RenderFlush(r);
+            const soft_raster::Source s = soft_raster::of_texture(c.tex->sdl());
+            return s && soft_raster::copy(soft_, clip, s, c.has_src ? &c.src : nullptr, c.dst, c.rgba, c.blend);
+        }
         default:
             return false;
     }

@@ -96,7 +96,7 @@ public:
     };
     // Off: calls wholly under opaque ones drawn later are drawn all the same (to compare).
     void set_skip_hidden(bool on) { skip_hidden_ = on; }
-    // Off: solid fills and triangles are drawn by SDL even on its software renderer's window (to compare).
+    // Off: solid fills, triangles and copies are drawn by SDL even on its software renderer's window (to compare).
     void set_soft_raster(bool on) { soft_on_ = on; }
     // Draws this frame on `r` (whose window holds `previous`, or anything when previous is
     // null): everything when `previous` is null, else only where the two lists differ. Each

@@ -466,4 +466,215 @@ bool geometry(const Target& t, const SDL_Rect& clip, SDL_BlendMode blend, const 
     return true;
 }
 
+// ---- texture copies ----
+
+namespace {
+
+// How SDL's blitters write a copied row (SDL_BlitSurface picks one by the formats and flags).
+enum class Op : std::uint8_t {
+    ROWS,         // same format, no blend: row copies
+    CLEAR_TOP,    // ARGB onto XRGB, no blend: the top byte ends at 0
+    SET_TOP,      // XRGB onto ARGB, no blend: alpha 255
+    PIXEL_ALPHA,  // ARGB blended, no mod: SDL's SIMD blitter, which shifts by 8
+    MODULATE,     // ARGB blended with a mod: SDL's generated blitter, exact / 255
+};
+
+// The modulated blend, as SDL's generated blitters do it: each channel times its mod / 255,
+// then (alpha below 255) premultiplied by that alpha / 255, then dst * (255 - alpha) / 255
+// added; an ARGB destination's alpha is alpha + dst alpha * (255 - alpha) / 255, an XRGB
+// one's top byte ends at 0. Mods are blue, green, red, alpha (the pixel's bytes in memory).
+inline std::uint32_t modulate_one(std::uint32_t s, std::uint32_t d, const std::uint16_t* mod, bool argb) {
+    std::uint32_t c[4];
+    for (int k = 0; k < 4; ++k) c[k] = ((s >> (8 * k)) & 0xffu) * mod[k] / 255;
+    const std::uint32_t a = c[3], inv = 255 - a;
+    std::uint32_t out = 0;
+    for (int k = 0; k < 3; ++k) out |= (c[k] * a / 255 + inv * ((d >> (8 * k)) & 0xffu) / 255) << (8 * k);
+    if (argb) out |= (a + inv * (d >> 24) / 255) << 24;
+    return out;
+}
+
+// SDL's blend of an unmodulated ARGB copy: alpha 0 leaves the pixel, 255 copies the source's,
+// else each byte is s * a / 256 + d * (255 - a) / 256, alpha (top byte) s * 255 / 256 + ....
+inline std::uint32_t pixel_alpha_one(std::uint32_t s, std::uint32_t d) {
+    const std::uint32_t a = s >> 24;
+    if (a == 0) return d;
+    if (a == 255) return s;
+    std::uint32_t out = 0;
+    for (int k = 0; k < 4; ++k) {
+        const std::uint32_t m = k == 3 ? 255 : a;
+        out |= ((((s >> (8 * k)) & 0xffu) * m >> 8) + (((d >> (8 * k)) & 0xffu) * (255 - a) >> 8)) << (8 * k);
+    }
+    return out;
+}
+
+#if defined(__SSE2__)
+// x / 255 for x <= 255 * 255 in each 16-bit lane.
+inline __m128i div255(__m128i x) { return _mm_srli_epi16(_mm_mulhi_epu16(x, _mm_set1_epi16(short(0x8081))), 7); }
+// Lane 3 of each pixel (its alpha) in all four of its lanes.
+inline __m128i alphas(__m128i v) { return _mm_shufflehi_epi16(_mm_shufflelo_epi16(v, 0xff), 0xff); }
+#endif
+
+void modulate_row(std::uint32_t* d, const std::uint32_t* s, int n, const std::uint16_t* mod, bool argb) {
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128(), c255 = _mm_set1_epi16(255);
+    const __m128i m = _mm_setr_epi16(short(mod[0]), short(mod[1]), short(mod[2]), short(mod[3]), short(mod[0]),
+                                     short(mod[1]), short(mod[2]), short(mod[3]));
+    // Colour lanes are premultiplied by alpha, the alpha lane by 255 (left as it is).
+    const __m128i colour = _mm_setr_epi16(-1, -1, -1, 0, -1, -1, -1, 0);
+    const __m128i alpha255 = _mm_setr_epi16(0, 0, 0, 255, 0, 0, 0, 255);
+    const __m128i amask = _mm_set1_epi32(int(0xff000000u));
+    const __m128i keep = argb ? _mm_set1_epi32(-1) : _mm_set1_epi32(0x00ffffff);
+    auto half = [&](__m128i sv, __m128i dv) {
+        sv = div255(_mm_mullo_epi16(sv, m));
+        const __m128i a = alphas(sv);
+        sv = div255(_mm_mullo_epi16(sv, _mm_or_si128(_mm_and_si128(a, colour), alpha255)));
+        return _mm_add_epi16(sv, div255(_mm_mullo_epi16(dv, _mm_sub_epi16(c255, a))));
+    };
+    for (; i + 4 <= n; i += 4) {
+        const __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+        const __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+        __m128i out;
+        // Clear source pixels (a cloud's soft margin) leave the colour as it is.
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(sv, amask), zero)) == 0xffff) {
+            if (argb) continue;
+            out = dv;
+        } else {
+            out = _mm_packus_epi16(half(_mm_unpacklo_epi8(sv, zero), _mm_unpacklo_epi8(dv, zero)),
+                                   half(_mm_unpackhi_epi8(sv, zero), _mm_unpackhi_epi8(dv, zero)));
+        }
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), _mm_and_si128(out, keep));
+    }
+    for (; i < n; ++i) {
+        const __m128i sv = _mm_unpacklo_epi8(_mm_cvtsi32_si128(int(s[i])), zero);
+        const __m128i dv = _mm_unpacklo_epi8(_mm_cvtsi32_si128(int(d[i])), zero);
+        d[i] = std::uint32_t(_mm_cvtsi128_si32(_mm_and_si128(_mm_packus_epi16(half(sv, dv), zero), keep)));
+    }
+#endif
+    for (; i < n; ++i) d[i] = modulate_one(s[i], d[i], mod, argb);
+}
+
+void pixel_alpha_row(std::uint32_t* d, const std::uint32_t* s, int n) {
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128(), c255 = _mm_set1_epi16(255);
+    const __m128i colour = _mm_setr_epi16(-1, -1, -1, 0, -1, -1, -1, 0);
+    const __m128i alpha255 = _mm_setr_epi16(0, 0, 0, 255, 0, 0, 0, 255);
+    const __m128i amask = _mm_set1_epi32(int(0xff000000u));
+    auto half = [&](__m128i sv, __m128i dv) {
+        const __m128i a = alphas(sv);
+        sv = _mm_srli_epi16(_mm_mullo_epi16(sv, _mm_or_si128(_mm_and_si128(a, colour), alpha255)), 8);
+        return _mm_add_epi16(sv, _mm_srli_epi16(_mm_mullo_epi16(dv, _mm_sub_epi16(c255, a)), 8));
+    };
+    for (; i + 4 <= n; i += 4) {
+        const __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+        const __m128i a = _mm_and_si128(sv, amask);
+        const __m128i full = _mm_cmpeq_epi32(a, amask), clear = _mm_cmpeq_epi32(a, zero);
+        const int fm = _mm_movemask_epi8(full), cm = _mm_movemask_epi8(clear);
+        if (cm == 0xffff) continue;
+        if (fm == 0xffff) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), sv);
+            continue;
+        }
+        const __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+        const __m128i mixed = _mm_packus_epi16(half(_mm_unpacklo_epi8(sv, zero), _mm_unpacklo_epi8(dv, zero)),
+                                               half(_mm_unpackhi_epi8(sv, zero), _mm_unpackhi_epi8(dv, zero)));
+        const __m128i out = _mm_or_si128(_mm_and_si128(full, sv),
+                                         _mm_andnot_si128(full, _mm_or_si128(_mm_and_si128(clear, dv),
+                                                                             _mm_andnot_si128(clear, mixed))));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), out);
+    }
+#endif
+    for (; i < n; ++i) d[i] = pixel_alpha_one(s[i], d[i]);
+}
+
+void masked_row(std::uint32_t* d, const std::uint32_t* s, int n, std::uint32_t and_mask, std::uint32_t or_mask) {
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i a = _mm_set1_epi32(int(and_mask)), o = _mm_set1_epi32(int(or_mask));
+    for (; i + 4 <= n; i += 4)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i),
+                         _mm_or_si128(_mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i)), a), o));
+#endif
+    for (; i < n; ++i) d[i] = (s[i] & and_mask) | or_mask;
+}
+
+}  // namespace
+
+Source of_texture(SDL_Texture* tex) {
+    Uint32 format = 0;
+    int access = 0, w = 0, h = 0;
+    if (!tex || SDL_QueryTexture(tex, &format, &access, &w, &h) != 0 || access != SDL_TEXTUREACCESS_STREAMING ||
+        (format != SDL_PIXELFORMAT_ARGB8888 && format != SDL_PIXELFORMAT_RGB888))
+        return {};
+    // The software renderer's streaming texture is a plain surface: locking it hands out its
+    // own pixels (after drawing whatever queued call reads them), which stay where they are.
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(tex, nullptr, &pixels, &pitch) != 0) return {};
+    SDL_UnlockTexture(tex);
+    if (!pixels || pitch < w * 4 || pitch % 4 != 0) return {};
+    Source s;
+    s.pixels = static_cast<const std::uint8_t*>(pixels);
+    s.pitch = pitch;
+    s.w = w;
+    s.h = h;
+    s.alpha = format == SDL_PIXELFORMAT_ARGB8888;
+    return s;
+}
+
+bool copy(const Target& t, const SDL_Rect& clip, const Source& s, const SDL_Rect* src, const SDL_FRect& dst,
+          std::uint32_t rgba, SDL_BlendMode blend) {
+    if (!t || !s || !plain(dst.x) || !plain(dst.y) || !plain(dst.w) || !plain(dst.h)) return false;
+    const bool modulated = rgba != 0xffffffffu;
+    Op op;
+    if (blend == SDL_BLENDMODE_NONE) {
+        if (modulated) return false;
+        op = s.alpha == t.alpha ? Op::ROWS : s.alpha ? Op::CLEAR_TOP : Op::SET_TOP;
+    } else if (blend == SDL_BLENDMODE_BLEND) {
+        if (!s.alpha) return false;
+        op = modulated ? Op::MODULATE : Op::PIXEL_ALPHA;
+    } else {
+        return false;
+    }
+    // SDL takes the asked part within the texture (nothing drawn when none), then cuts the
+    // destination's floats towards zero; unless the sizes then agree it scales.
+    SDL_Rect from{0, 0, s.w, s.h};
+    if (src && !SDL_IntersectRect(src, &from, &from)) return true;
+    int x = int(dst.x), y = int(dst.y), w = int(dst.w), h = int(dst.h);
+    if (w != from.w || h != from.h) return false;
+    // SDL_BlitSurface's clip: the cut edges move the source's corner with them.
+    const SDL_Rect c = cut(t, clip);
+    int sx = from.x, sy = from.y;
+    if (c.x > x) w -= c.x - x, sx += c.x - x, x = c.x;
+    if (x + w > c.x + c.w) w = c.x + c.w - x;
+    if (c.y > y) h -= c.y - y, sy += c.y - y, y = c.y;
+    if (y + h > c.y + c.h) h = c.y + c.h - y;
+    if (w <= 0 || h <= 0) return true;
+    const std::uint16_t mod[4] = {std::uint16_t((rgba >> 16) & 0xff), std::uint16_t((rgba >> 8) & 0xff),
+                                  std::uint16_t(rgba & 0xff), std::uint16_t(rgba >> 24)};
+    for (int j = 0; j < h; ++j) {
+        std::uint32_t* d = row(t, x, y + j);
+        const auto* from_row = reinterpret_cast<const std::uint32_t*>(s.pixels + std::size_t(sy + j) * std::size_t(s.pitch)) + sx;
+        switch (op) {
+            case Op::ROWS:
+                std::memcpy(d, from_row, std::size_t(w) * 4);
+                break;
+            case Op::CLEAR_TOP:
+                masked_row(d, from_row, w, 0x00ffffffu, 0);
+                break;
+            case Op::SET_TOP:
+                masked_row(d, from_row, w, 0xffffffffu, 0xff000000u);
+                break;
+            case Op::PIXEL_ALPHA:
+                pixel_alpha_row(d, from_row, w);
+                break;
+            case Op::MODULATE:
+                modulate_row(d, from_row, w, mod, t.alpha);
+                break;
+        }
+    }
+    return true;
+}
+
 }  // namespace eng::soft_raster
