@@ -242,9 +242,13 @@ bool App::init(std::string* error) {
 
     InputMap::get().load_defaults();
     tree_ = std::make_unique<SceneTree>();
-    // POME_FULL_REDRAW=1 draws every frame whole (to compare pictures and costs).
+    // POME_FULL_REDRAW=1 draws every frame whole (to compare pictures and costs);
+    // POME_KEPT_TEXTURE=1 keeps frames in a texture even on the software renderer, as GPU
+    // renderers do (to compare the two headless).
     if (const char* full = std::getenv("POME_FULL_REDRAW"); full && *full && *full != '0')
         tree_->set_partial_redraw(false);
+    if (const char* tex = std::getenv("POME_KEPT_TEXTURE"); tex && *tex && *tex != '0')
+        painter_->set_kept_frames_in_texture(true);
     tree_->set_base_size({float(options_.width), float(options_.height)});
     Vec2 out = renderer_.output_size();
     tree_->set_window_size(out.x > 0 ? out : Vec2{float(options_.width), float(options_.height)});
@@ -331,6 +335,12 @@ void App::handle_sdl_event(const SDL_Event& ev) {
             } else if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
                 tree_->set_window_size(renderer_.output_size());
             }
+            break;
+        case SDL_RENDER_TARGETS_RESET:
+        case SDL_RENDER_DEVICE_RESET:
+            // The frame kept in a texture is gone with it.
+            painter_->drop_kept_textures();
+            tree_->redraw_all_next();
             break;
         case SDL_KEYDOWN:
         case SDL_KEYUP:

@@ -233,6 +233,8 @@ void DrawList::finish(Command& c) {
     // A call that went from the world to the overlay (or back) is drawn in another pass.
     h = mix(h, overlay_ != std::size_t(-1));
     if (c.clipped) h = mix_rect(h, c.clip);
+    // A GPU's clip (a scissor) only masks pixels: every call draws the same when cut.
+    if (!whole_pixels_) c.clip_safe = true;
     c.shape = mix(c.shape, h);
     c.hash = placed(c, 0, 0, 0, 0);
 }
@@ -273,7 +275,8 @@ std::uint64_t DrawList::placed(const Command& c, int dx, int dy, int width, int 
     return exact ? h : mix(c.hash, 0x5eedull);
 }
 
-bool DrawList::by_pixel(const Command& c) {
+bool DrawList::by_pixel(const Command& c) const {
+    if (!whole_pixels_) return false;
     switch (c.kind) {
         case Kind::COPY:  // turned or mirrored too: SDL turns about the centre of the cut rect
         case Kind::GEOMETRY:

@@ -98,6 +98,10 @@ public:
     void set_skip_hidden(bool on) { skip_hidden_ = on; }
     // Off: solid fills, triangles and copies are drawn by SDL even on its software renderer's window (to compare).
     void set_soft_raster(bool on) { soft_on_ = on; }
+    // On (the default) for SDL's software renderer, which cuts positions to whole pixels and
+    // draws some calls otherwise when cut; off for GPU renderers, which place every call by its
+    // floats and only mask pixels under a clip. Set before the calls are added.
+    void set_whole_pixels(bool on) { whole_pixels_ = on; }
     // Draws this frame on `r` (whose window holds `previous`, or anything when previous is
     // null): everything when `previous` is null, else only where the two lists differ. Each
     // drawn region starts from `clear` (rgba). Leaves the clip off. With `under`, the world's
@@ -154,7 +158,7 @@ private:
     // edge) never match when shifted.
     std::uint64_t placed(const Command& c, int dx, int dy, int width, int height) const;
     // Placed by the whole pixels SDL cuts its position to, not by its floats.
-    static bool by_pixel(const Command& c);
+    bool by_pixel(const Command& c) const;
     template <class At>
     std::uint64_t moved_shape(const Command& c, At& at) const;
     // Draws the call under `clip` (which SDL's clip is already set to).
@@ -203,6 +207,7 @@ private:
     bool clipped_ = false;
     bool skip_hidden_ = true;
     bool soft_on_ = true;
+    bool whole_pixels_ = true;
     // The window's pixels while a replay draws (none: SDL draws everything).
     mutable soft_raster::Target soft_;
     std::size_t overlay_ = std::size_t(-1);

@@ -342,6 +342,12 @@ struct Painter::Impl {
     // The world's pixels under the last kept frame's overlay.
     SaveUnder under;
     float screen_w = 0, screen_h = 0;
+    // Kept frames in textures: `front` holds the last one, `back` takes it moved by a pan.
+    TexturePtr front, back;
+    bool force_texture = false;
+    bool textures_failed = false;
+    // The textures hold nothing yet (made anew, or their pixels lost).
+    bool textures_fresh = true;
 
     // While a frame is kept, a shape whose local box [lo, hi] (grown by `grow` local units)
     // lands wholly off the window is skipped before any work on it.
@@ -760,7 +766,9 @@ Painter::Painter(Renderer& renderer, Fonts& fonts)
     impl_->under.close = [this](SDL_Surface* s) { renderer_.end_framebuffer_access(s); };
 }
 
-Painter::~Painter() = default;
+Painter::~Painter() {
+    if (impl_->front && renderer_.frame_texture() == impl_->front.get()) renderer_.set_frame_texture(nullptr);
+}
 
 PainterStats Painter::stats() const {
     PainterStats s;
@@ -782,9 +790,36 @@ void Painter::begin_kept_frame() {
     int w = 0, h = 0;
     if (renderer_.sdl()) SDL_GetRendererOutputSize(renderer_.sdl(), &w, &h);
     impl_->kept.set_screen(w, h);
+    impl_->kept.set_whole_pixels(renderer_.is_software());
     impl_->screen_w = float(w);
     impl_->screen_h = float(h);
     impl_->list = &impl_->kept;
+}
+
+bool Painter::kept_frames_in_texture() const { return impl_->force_texture || !renderer_.is_software(); }
+
+bool Painter::can_keep_frames() const {
+    if (!renderer_.sdl()) return false;
+    if (!kept_frames_in_texture()) return true;
+    // GPU renderers keep frames only when asked to, for now.
+    if (!impl_->force_texture) return false;
+    return !impl_->textures_failed && renderer_.supports_targets();
+}
+
+void Painter::set_kept_frames_in_texture(bool on) {
+    if (on == impl_->force_texture) return;
+    impl_->force_texture = on;
+    drop_kept_frame();
+}
+
+void Painter::drop_kept_textures() {
+    Impl& m = *impl_;
+    if (m.front && renderer_.frame_texture() == m.front.get()) renderer_.set_frame_texture(nullptr);
+    m.front.reset();
+    m.back.reset();
+    m.textures_failed = false;
+    m.textures_fresh = true;
+    m.last_kept_valid = false;
 }
 
 DrawList::Outcome Painter::end_kept_frame(Color clear, bool redraw_all, int dx, int dy) {
@@ -792,12 +827,59 @@ DrawList::Outcome Painter::end_kept_frame(Color clear, bool redraw_all, int dx, 
     if (m.list != &m.kept) return {};
     m.list = nullptr;
     int w = 0, h = 0;
-    if (!renderer_.sdl() || SDL_GetRendererOutputSize(renderer_.sdl(), &w, &h) != 0) return {};
+    SDL_Renderer* r = renderer_.sdl();
+    if (!r || SDL_GetRendererOutputSize(r, &w, &h) != 0) return {};
     const std::uint32_t c = pack8(clamp01(clear));
-    const bool all = redraw_all || !m.last_kept_valid || c != m.last_clear || w != m.last_w || h != m.last_h;
+    const bool in_texture = kept_frames_in_texture();
+    if (in_texture) {
+        // Made at the renderer's output size (in pixels, which a high-DPI window has more of
+        // than its size says) and anew when that changes.
+        if (!m.front || !m.front->alive() || m.front->width() != w || m.front->height() != h || !m.back ||
+            !m.back->alive()) {
+            drop_kept_textures();
+            m.front = renderer_.create_target(w, h, true);
+            m.back = m.front ? renderer_.create_target(w, h, true) : nullptr;
+            if (m.back) {
+                for (const TexturePtr& t : {m.front, m.back}) {
+                    SDL_SetTextureBlendMode(t->sdl(), SDL_BLENDMODE_NONE);
+                    SDL_SetTextureScaleMode(t->sdl(), SDL_ScaleModeNearest);
+                }
+            } else {
+                // No textures to keep frames in: this one is drawn whole on the window, and
+                // the tree draws whole frames from now on.
+                m.front.reset();
+                m.textures_failed = true;
+                m.last_kept_valid = false;
+                DrawList::Outcome out = m.kept.replay(r, nullptr, c, w, h);
+                m.kept.clear();
+                return out;
+            }
+        }
+        if (!renderer_.set_target(m.front.get())) {
+            m.textures_failed = true;
+            m.last_kept_valid = false;
+            DrawList::Outcome out = m.kept.replay(r, nullptr, c, w, h);
+            m.kept.clear();
+            return out;
+        }
+    }
+    const bool all = redraw_all || !m.last_kept_valid || c != m.last_clear || w != m.last_w || h != m.last_h ||
+                     (in_texture && m.textures_fresh);
+    // The world's pixels under the HUD are kept from the window's own pixels (software only):
+    // in a texture the HUD's area is drawn again like any other change.
+    SaveUnder* under = in_texture ? nullptr : &m.under;
     DrawList::Outcome out;
     if (!all && (dx != 0 || dy != 0)) {
         auto move = [&] {
+            if (in_texture) {
+                // The last frame, copied into the other texture as far as the pan moved it.
+                if (!renderer_.set_target(m.back.get())) return false;
+                SDL_RenderSetClipRect(r, nullptr);
+                const SDL_Rect to{dx, dy, w, h};
+                const bool copied = SDL_RenderCopy(r, m.front->sdl(), nullptr, &to) == 0;
+                std::swap(m.front, m.back);
+                return copied;
+            }
             SDL_Surface* s = renderer_.begin_framebuffer_access();
             if (!s) return false;
             const bool fits = s->w == w && s->h == h && !SDL_MUSTLOCK(s);
@@ -805,9 +887,19 @@ DrawList::Outcome Painter::end_kept_frame(Color clear, bool redraw_all, int dx, 
             renderer_.end_framebuffer_access(s);
             return fits;
         };
-        out = m.kept.replay_moved(renderer_.sdl(), m.last_kept, c, w, h, dx, dy, move, &m.under);
+        out = m.kept.replay_moved(r, m.last_kept, c, w, h, dx, dy, move, under);
     } else {
-        out = m.kept.replay(renderer_.sdl(), all ? nullptr : &m.last_kept, c, w, h, &m.under);
+        out = m.kept.replay(r, all ? nullptr : &m.last_kept, c, w, h, under);
+    }
+    if (in_texture) {
+        renderer_.set_target(nullptr);
+        // After a present the window's pixels are undefined: a changed frame copies all of it.
+        if (out.full || out.rects > 0) {
+            SDL_RenderSetClipRect(r, nullptr);
+            SDL_RenderCopy(r, m.front->sdl(), nullptr, nullptr);
+        }
+        renderer_.set_frame_texture(m.front.get());
+        m.textures_fresh = false;
     }
     std::swap(m.kept, m.last_kept);
     m.kept.clear();
@@ -822,6 +914,8 @@ void Painter::drop_kept_frame() {
     impl_->list = nullptr;
     impl_->last_kept_valid = false;
     impl_->under.drop();
+    // Frames drawn some other way are on the window.
+    if (impl_->front && renderer_.frame_texture() == impl_->front.get()) renderer_.set_frame_texture(nullptr);
 }
 
 void Painter::mark_overlay() {
@@ -833,7 +927,14 @@ const SaveUnder& Painter::kept_under_overlay() const { return impl_->under; }
 bool Painter::redraw_last_kept_frame() {
     Impl& m = *impl_;
     if (!m.last_kept_valid || m.list || !renderer_.sdl()) return false;
+    const bool in_texture = kept_frames_in_texture() && m.front;
+    if (in_texture && !renderer_.set_target(m.front.get())) return false;
     m.last_kept.replay(renderer_.sdl(), nullptr, m.last_clear, m.last_w, m.last_h);
+    if (in_texture) {
+        renderer_.set_target(nullptr);
+        SDL_RenderSetClipRect(renderer_.sdl(), nullptr);
+        SDL_RenderCopy(renderer_.sdl(), m.front->sdl(), nullptr, nullptr);
+    }
     return true;
 }
 

@@ -88,16 +88,27 @@ public:
     // One line of text (emoji and fallback glyphs split into runs); pos is the top-left.
     void text(const std::string& utf8, Vec2 pos, const TextStyle& style);
 
-    // Kept frames, for renderers whose window keeps its pixels (software): the draws between
-    // begin_kept_frame and end_kept_frame are kept, then drawn only where they differ from the
-    // last kept frame (everything when `redraw_all`, or when the size or clear colour changed).
-    // When most of the frame is drawn (dx, dy) whole pixels further than in the last one (the
-    // camera panned), the window's pixels are moved first and only what did not move with them
-    // is drawn again.
+    // Kept frames: the draws between begin_kept_frame and end_kept_frame are kept, then drawn
+    // only where they differ from the last kept frame (everything when `redraw_all`, or when the
+    // size or clear colour changed). When most of the frame is drawn (dx, dy) whole pixels
+    // further than in the last one (the camera panned), the last frame's pixels are moved first
+    // and only what did not move with them is drawn again. The software renderer's window keeps
+    // its pixels, so they are drawn there; a GPU renderer's window does not, so they are drawn
+    // into a texture of the window's size, which a changed frame then copies to the window (a pan
+    // copies it into a second one, moved).
     void begin_kept_frame();
     DrawList::Outcome end_kept_frame(Color clear, bool redraw_all = false, int dx = 0, int dy = 0);
     // The window was drawn some other way: the next kept frame draws everything.
     void drop_kept_frame();
+    // Whether kept frames work here: on the software renderer's window, or in textures the
+    // renderer can draw into (false once it could not make them).
+    bool can_keep_frames() const;
+    // Kept frames go through the textures even on the software renderer (tests compare them).
+    void set_kept_frames_in_texture(bool on);
+    bool kept_frames_in_texture() const;
+    // The textures' pixels are gone (SDL_RENDER_TARGETS_RESET) or the textures themselves
+    // (SDL_RENDER_DEVICE_RESET): they are made anew and the next kept frame draws everything.
+    void drop_kept_textures();
     // The kept frame's calls from here on are its overlay (screen-space layers over the
     // world): a pan moves the world's pixels under it and draws it again where it stays.
     void mark_overlay();

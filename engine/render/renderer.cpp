@@ -162,6 +162,7 @@ bool Renderer::init_picture(int width, int height, std::string* error) {
 }
 
 void Renderer::shutdown() {
+    frame_texture_ = nullptr;
     if (alive_) *alive_ = false;
     alive_.reset();
     if (renderer_) SDL_DestroyRenderer(renderer_);
@@ -263,15 +264,21 @@ TexturePtr Renderer::create_opaque_texture(const Image& image, bool keep_pixels)
     return make_texture(t, t && keep_pixels ? image : Image(), true);
 }
 
-TexturePtr Renderer::create_target(int width, int height) {
+TexturePtr Renderer::create_target(int width, int height, bool window_format) {
     if (!renderer_ || width <= 0 || height <= 0) return nullptr;
-    SDL_Texture* t = SDL_CreateTexture(renderer_, texture_format_, SDL_TEXTUREACCESS_TARGET, width, height);
+    SDL_Texture* t = SDL_CreateTexture(renderer_, window_format ? opaque_format_ : texture_format_,
+                                       SDL_TEXTUREACCESS_TARGET, width, height);
     if (!t) {
         log_error(std::string("Cannot create a render target: ") + SDL_GetError());
         return nullptr;
     }
     SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
     return TexturePtr(new Texture(t, Image(), alive_));
+}
+
+bool Renderer::supports_targets() const {
+    SDL_RendererInfo info{};
+    return renderer_ && SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_TARGETTEXTURE);
 }
 
 bool Renderer::set_target(const Texture* target) {
@@ -299,12 +306,16 @@ void Renderer::end_framebuffer_access(SDL_Surface* surface) {
 Image Renderer::read_pixels() const {
     if (!renderer_) return {};
     Vec2 size = output_size();
+    const bool from_texture = frame_texture_ && frame_texture_->alive() && !SDL_GetRenderTarget(renderer_) &&
+                              frame_texture_->width() == int(size.x) && frame_texture_->height() == int(size.y);
     Image img(int(size.x), int(size.y));
     if (img.empty()) return img;
-    if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ABGR8888, img.data(), img.width() * 4) != 0) {
-        log_error(std::string("Cannot read the frame back: ") + SDL_GetError());
-        return {};
-    }
+    if (from_texture) SDL_SetRenderTarget(renderer_, frame_texture_->sdl());
+    const bool read =
+        SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ABGR8888, img.data(), img.width() * 4) == 0;
+    if (!read) log_error(std::string("Cannot read the frame back: ") + SDL_GetError());
+    if (from_texture) SDL_SetRenderTarget(renderer_, nullptr);
+    if (!read) return {};
     if (picture_) return img;
     // Window surfaces have no alpha; a screenshot is always opaque.
     for (int i = 0, n = img.width() * img.height(); i < n; ++i) img.data()[i] |= 0xff000000u;

@@ -110,8 +110,12 @@ public:
     // rather than a conversion of each pixel.
     TexturePtr create_opaque_texture(Image&& image);
     TexturePtr create_opaque_texture(const Image& image, bool keep_pixels);
-    // A texture that can be drawn into (a render target); no pixels kept.
-    TexturePtr create_target(int width, int height);
+    // A texture that can be drawn into (a render target); no pixels kept. `window_format`: in
+    // the format opaque pictures take (the software window's own), so what is drawn into it
+    // blends as on the window.
+    TexturePtr create_target(int width, int height, bool window_format = false);
+    // Whether SDL can draw into textures here.
+    bool supports_targets() const;
     // Draws go to `target` from now on; nullptr returns to the window.
     bool set_target(const Texture* target);
     // The software renderer's window pixels, for direct work on the frame (everything queued
@@ -119,8 +123,13 @@ public:
     // other than 32-bit. Hand it back with end_framebuffer_access.
     SDL_Surface* begin_framebuffer_access();
     void end_framebuffer_access(SDL_Surface* surface);
-    // The frame drawn so far, read back (for screenshots and photos).
+    // The frame drawn so far, read back (for screenshots and photos): from `frame_texture`
+    // when one is set and draws go to the window.
     Image read_pixels() const;
+    // Where the frame is kept when the window's own pixels are not (kept frames on a GPU
+    // renderer: after a present the window's are undefined). Null: the window.
+    void set_frame_texture(const Texture* t) { frame_texture_ = t; }
+    const Texture* frame_texture() const { return frame_texture_; }
     bool save_screenshot(const std::string& path, std::string* error = nullptr) const;
 
 private:
@@ -136,6 +145,7 @@ private:
     // Opaque pictures' format: the software window's own when it has no alpha.
     std::uint32_t opaque_format_ = SDL_PIXELFORMAT_ABGR8888;
     std::uint64_t frame_index_ = 0;
+    const Texture* frame_texture_ = nullptr;
     std::shared_ptr<bool> alive_;
 
     SDL_Texture* upload(const Image& pixels, std::uint32_t format);

@@ -389,7 +389,7 @@ void SceneTree::iterate(double dt, Painter* painter) {
         Renderer& renderer = painter->renderer();
         const Color clear = frame_clear_color(renderer);
         // The light pass works on the whole frame, so lit frames are drawn whole.
-        if (partial_redraw_ && renderer.is_software() && !world_lit()) {
+        if (partial_redraw_ && painter->can_keep_frames() && !world_lit()) {
             renderer.begin_frame(clear, false);
             painter->begin_kept_frame();
             const Transform2D world_before = drawn_world_;
@@ -481,8 +481,10 @@ void SceneTree::draw(Painter& painter) {
             base = s.stretch * canvas_transform_;
             // The software renderer puts every picture at whole pixels; with the world itself at
             // whole pixels from the window a pan moves all of them alike, so kept frames can
-            // move the window's pixels rather than draw the world again.
-            if (painter.renderer().is_software()) base.origin = {std::round(base.origin.x), std::round(base.origin.y)};
+            // move the last frame's pixels rather than draw the world again (on GPU renderers
+            // too, whose pictures stay at their fractions, each moved as far).
+            if (painter.renderer().is_software() || (partial_redraw_ && painter.can_keep_frames()))
+                base.origin = {std::round(base.origin.x), std::round(base.origin.y)};
             if (&lists == &kept) drawn_world_ = base;
         } else {
             if (!canvas->is_visible()) continue;

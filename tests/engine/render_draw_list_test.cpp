@@ -1,7 +1,8 @@
 // Kept frames: a scene of every kind of draw (plain, tinted, scaled and turned pictures, rects,
 // round shapes, gradient triangles, lines, clips) redrawn only where it changed must end up
 // with the pixels a whole redraw gives, frame after frame; an unchanged frame draws nothing and
-// a small change redraws a small part.
+// a small change redraws a small part. Each case runs with the frames kept on the window and
+// kept in a texture (as on GPU renderers, here on the software renderer's target textures).
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -134,6 +135,8 @@ protected:
         return n;
     }
 
+    bool in_texture() const { return painter->kept_frames_in_texture(); }
+
     const Color CLEAR = Color::rgb8(90, 150, 200);
     std::vector<TexturePtr> textures;
     std::vector<Shape> shapes;
@@ -142,7 +145,25 @@ protected:
     std::vector<Shape> hud;
 };
 
-TEST_F(DrawListTest, PartialFramesEndWithTheWholeFramesPixels) {
+// Where the kept frames are drawn.
+enum class Kept { ON_WINDOW, IN_TEXTURE };
+
+class KeptFrameTest : public DrawListTest, public ::testing::WithParamInterface<Kept> {
+protected:
+    void SetUp() override {
+        DrawListTest::SetUp();
+        if (HasFatalFailure()) return;
+        painter->set_kept_frames_in_texture(GetParam() == Kept::IN_TEXTURE);
+        ASSERT_TRUE(painter->can_keep_frames());
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(Kept, KeptFrameTest, ::testing::Values(Kept::ON_WINDOW, Kept::IN_TEXTURE),
+                         [](const ::testing::TestParamInfo<Kept>& info) {
+                             return info.param == Kept::ON_WINDOW ? "OnWindow" : "InTexture";
+                         });
+
+TEST_P(KeptFrameTest, PartialFramesEndWithTheWholeFramesPixels) {
     Rng rng(5);
     // The painter makes its scaled and tinted copies over a few frames; once they are all made,
     // the kept and the whole frame draw from the same ones.
@@ -243,7 +264,7 @@ TEST_F(DrawListTest, CallsUnderOpaqueOnesAreLeftOutAndThePixelsStayTheSame) {
     EXPECT_LT(changed.calls, unskipped.calls);
 }
 
-TEST_F(DrawListTest, PannedFramesMoveTheWindowAndEndWithTheWholeFramesPixels) {
+TEST_P(KeptFrameTest, PannedFramesMoveTheWindowAndEndWithTheWholeFramesPixels) {
     // The scene pans by whole pixels under two shapes that stay put (a HUD), while one of its
     // shapes also moves on its own, and now and then the pan is not the one announced. The
     // world stands at whole and half pixels, as the island's objects do, less crowded than
@@ -282,7 +303,7 @@ TEST_F(DrawListTest, PannedFramesMoveTheWindowAndEndWithTheWholeFramesPixels) {
 // (drawn whole, not cut) stay put on the window while the world moves under them, and the
 // world's pixels kept under the HUD are what a pan puts back. Each case changes, on frames
 // with and without a pan, what a kept copy of them could miss.
-TEST_F(DrawListTest, PansUnderAnOverlayEndWithTheWholeFramesPixels) {
+TEST_P(KeptFrameTest, PansUnderAnOverlayEndWithTheWholeFramesPixels) {
     enum Case { PANS_ONLY, HUD_CHANGES, HUD_CALL_COMES_AND_GOES, WORLD_CHANGES_UNDER_HUD_BETWEEN_PANS };
     const std::vector<Shape> world_at_start = [&] {
         std::vector<Shape> w(shapes.begin(), shapes.begin() + 30);
@@ -362,10 +383,12 @@ TEST_F(DrawListTest, PansUnderAnOverlayEndWithTheWholeFramesPixels) {
             ASSERT_TRUE(painter->redraw_last_kept_frame());
             ASSERT_EQ(differing(kept, renderer.read_pixels()), 0) << "frame " << frame << " pan " << dx << "," << dy;
         }
-        EXPECT_GT(moved, 12);
+        // In a texture the HUD's area is drawn again with each pan, so more frames are drawn whole.
+        EXPECT_GT(moved, in_texture() ? 8 : 12);
     }
 }
 
+// The world kept under the HUD is read from the window's own pixels: on the window only.
 TEST_F(DrawListTest, APanDrawsTheOverlayOnceAndNotTheWorldUnderIt) {
     // The world inside the window, the HUD of panels at whole pixels: a pan draws the strip it
     // uncovers and the HUD's own rectangles, once each, whatever is under them.
@@ -428,7 +451,7 @@ TEST_F(DrawListTest, APanDrawsTheOverlayOnceAndNotTheWorldUnderIt) {
     }
 }
 
-TEST_F(DrawListTest, PansRedrawOnlyTheUncoveredStripHoweverTheFloatsRound) {
+TEST_P(KeptFrameTest, PansRedrawOnlyTheUncoveredStripHoweverTheFloatsRound) {
     // Pictures (plain at fractions of a pixel, scaled, turned, mirrored) and triangles inside
     // the window, across the float steps at 64 and 128 pixels where a whole-pixel shift rounds
     // their positions otherwise: each pan, up to 9 pixels along one axis, draws its strip only.
@@ -470,7 +493,7 @@ TEST_F(DrawListTest, PansRedrawOnlyTheUncoveredStripHoweverTheFloatsRound) {
     }
 }
 
-TEST_F(DrawListTest, APanThatTakesOneCallOutAndBringsOneInRedrawsLittle) {
+TEST_P(KeptFrameTest, APanThatTakesOneCallOutAndBringsOneInRedrawsLittle) {
     // A row of pictures wider than the window, one every 20 pixels, panned 20 pixels a frame:
     // one leaves on one side as one comes in on the other, so the list keeps its length while
     // every call's place in it moves by one.
@@ -499,7 +522,7 @@ TEST_F(DrawListTest, APanThatTakesOneCallOutAndBringsOneInRedrawsLittle) {
     }
 }
 
-TEST_F(DrawListTest, AChangeAcrossTurnedOrSkewedPicturesRedrawsOnlyItsOwnBox) {
+TEST_P(KeptFrameTest, AChangeAcrossTurnedOrSkewedPicturesRedrawsOnlyItsOwnBox) {
     // SDL turns, mirrors and skews these on a picture of their own (or pixel by pixel), so a
     // clip only leaves pixels out: a small rect moving over them redraws its own box, not theirs.
     const Shape rect{1, {60, 70}, 1, 0, Color(0.9f, 0.2f, 0.2f, 0.8f), 0};
@@ -519,7 +542,7 @@ TEST_F(DrawListTest, AChangeAcrossTurnedOrSkewedPicturesRedrawsOnlyItsOwnBox) {
     }
 }
 
-TEST_F(DrawListTest, UnchangedFramesDrawNothingAndSmallChangesLittle) {
+TEST_P(KeptFrameTest, UnchangedFramesDrawNothingAndSmallChangesLittle) {
     shapes = {Shape{0, {40, 40}, 1, 0, Color::white(), 0}, Shape{1, {200, 120}, 1, 0, Color(1, 0, 0, 1), 0}};
     ASSERT_TRUE(kept_frame().full);
     DrawList::Outcome same = kept_frame();
@@ -538,6 +561,74 @@ TEST_F(DrawListTest, UnchangedFramesDrawNothingAndSmallChangesLittle) {
     painter->begin_kept_frame();
     draw_scene();
     EXPECT_TRUE(painter->end_kept_frame(Color::black()).full);
+}
+
+// Kept in a texture, a changed frame leaves the whole of it on the window too (whose pixels a
+// GPU renderer forgets at each present), a frame that changed nothing draws nothing, and frames
+// after the textures were lost or the window changed size are drawn whole and come out right.
+TEST_F(DrawListTest, FramesKeptInATextureReachTheWindowAndSurviveLosingIt) {
+    painter->set_kept_frames_in_texture(true);
+    ASSERT_TRUE(painter->can_keep_frames());
+    auto window_pixels = [&] {
+        const Texture* kept = renderer.frame_texture();
+        renderer.set_frame_texture(nullptr);
+        Image img = renderer.read_pixels();
+        renderer.set_frame_texture(kept);
+        return img;
+    };
+    for (int i = 0; i < 60; ++i) kept_frame();
+    ASSERT_NE(renderer.frame_texture(), nullptr);
+    // A change: the window shows the texture's frame.
+    shapes[3].at.x += 5;
+    ASSERT_GT(kept_frame().rects, 0);
+    EXPECT_EQ(differing(renderer.read_pixels(), window_pixels()), 0);
+    // Nothing changed: nothing drawn, and the texture still holds the frame.
+    const Image before = renderer.read_pixels();
+    const DrawList::Outcome same = kept_frame();
+    EXPECT_FALSE(same.full);
+    EXPECT_EQ(same.rects, 0);
+    EXPECT_EQ(differing(before, renderer.read_pixels()), 0);
+    // The textures are lost (a device reset): the next frame is drawn whole into new ones.
+    painter->drop_kept_textures();
+    EXPECT_EQ(renderer.frame_texture(), nullptr);
+    shapes[5].color = Color(0.1f, 0.9f, 0.2f, 1);
+    EXPECT_TRUE(kept_frame().full);
+    Image kept = renderer.read_pixels();
+    EXPECT_EQ(differing(kept, window_pixels()), 0);
+    EXPECT_EQ(differing(kept, whole_frame()), 0);
+    // A larger window: textures of its size, drawn whole, and the pan after it moves them.
+    SDL_SetWindowSize(renderer.window(), SW + 40, SH + 30);
+    ASSERT_EQ(renderer.output_size(), Vec2(float(SW + 40), float(SH + 30)));
+    EXPECT_TRUE(kept_frame().full);
+    for (Shape& sh : shapes) sh.at += Vec2{4, -3};
+    EXPECT_TRUE(kept_frame(4, -3).moved);
+    kept = renderer.read_pixels();
+    ASSERT_EQ(kept.width(), SW + 40);
+    EXPECT_EQ(differing(kept, window_pixels()), 0);
+    EXPECT_EQ(differing(kept, whole_frame()), 0);
+}
+
+// The software renderer cuts positions to whole pixels, so a call moved within its pixel is
+// the same call there; a GPU places it by its floats (and only masks pixels under a clip), so
+// there it changed.
+TEST_F(DrawListTest, OffWholePixelsAMoveWithinAPixelIsAChange) {
+    struct Case {
+        bool whole_pixels;
+        float to_x;
+        bool changed;
+    };
+    for (const Case& c : {Case{true, 40.7f, false}, Case{false, 40.7f, true}, Case{true, 41.2f, true},
+                          Case{false, 40.2f, false}}) {
+        SCOPED_TRACE(std::string(c.whole_pixels ? "whole pixels" : "floats") + " to " + std::to_string(c.to_x));
+        DrawList a, b;
+        for (DrawList* l : {&a, &b}) {
+            l->set_screen(SW, SH);
+            l->set_whole_pixels(c.whole_pixels);
+            const SDL_FRect dst{l == &a ? 40.2f : c.to_x, 30, 30, 26};
+            l->copy(*textures[0], 0xffffffffu, SDL_BLENDMODE_BLEND, nullptr, dst, 0, SDL_FLIP_NONE);
+        }
+        EXPECT_EQ(!b.damage(a, SW, SH).empty(), c.changed);
+    }
 }
 
 }  // namespace

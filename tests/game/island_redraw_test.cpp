@@ -1,7 +1,8 @@
 // Frames drawn only where they changed show what a whole redraw shows: the island from the save
 // maker, drawn headless frame after frame with the partial redraw on, is checked pixel for
 // pixel against the same frame drawn whole, after a camera pan, buns coming and going, and a
-// step of the day-night tint.
+// step of the day-night tint; with the frames kept on the window, and kept in a texture as on
+// GPU renderers.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -73,7 +74,14 @@ void key(DrawnGame& g, SDL_Keycode k, bool pressed) {
     g.send(e);
 }
 
-TEST(IslandRedraw, PartialFramesMatchWholeOnesThroughPanBunsAndDusk) {
+class IslandRedraw : public ::testing::TestWithParam<bool> {};
+
+INSTANTIATE_TEST_SUITE_P(Kept, IslandRedraw, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? "InTexture" : "OnWindow";
+                         });
+
+TEST_P(IslandRedraw, PartialFramesMatchWholeOnesThroughPanBunsAndDusk) {
     test_support::TempDir dir;
     const std::string user = dir.path() + "user/";
     eng::make_dirs(user);
@@ -86,6 +94,8 @@ TEST(IslandRedraw, PartialFramesMatchWholeOnesThroughPanBunsAndDusk) {
 
     DrawnGame game(user);
     ASSERT_TRUE(game.ok);
+    game.canvas.painter->set_kept_frames_in_texture(GetParam());
+    ASSERT_TRUE(game.canvas.painter->can_keep_frames());
     ASSERT_TRUE(game.start());
     Island& island = *game.game->world().island;
     ASSERT_TRUE(game.run_until([&] { return !island.spawn_in_progress(); }));
