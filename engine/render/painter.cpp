@@ -1026,6 +1026,10 @@ bool Painter::culled(const Rect2& local, float grow) const {
     return impl_->culled(transform_, local.position, local.end(), grow);
 }
 
+bool Painter::culled_under(const Transform2D& t, const Rect2& local) const {
+    return impl_->culled(t, local.position, local.end());
+}
+
 Vec2 Painter::software_blit_size(const Rect2& dest) const {
     if (!renderer_.is_software() || !transform_.is_axis_aligned()) return {};
     const SDL_FRect d = software_blit_rect(transform_.xform(dest.position), transform_.xform(dest.end()));

@@ -67,6 +67,8 @@ public:
     // True when `local` (grown by `grow` on each side), under the current transform, shows
     // nowhere in a kept frame's window: a drawer may skip its work. False when not keeping.
     bool culled(const Rect2& local, float grow = 0) const;
+    // The same test for `local` under `t` rather than the current transform.
+    bool culled_under(const Transform2D& t, const Rect2& local) const;
     // Many copies of one texture in a single draw call (times the painter's modulate).
     void texture_quads(const Texture& tex, const TexturedQuad* quads, std::size_t count);
     // The engine's own pictures, made at first use and kept with the painter.

@@ -40,6 +40,17 @@ public:
     bool y_sort_enabled() const { return y_sort_; }
     void set_y_sort_enabled(bool on) { y_sort_ = on; }
 
+    // A promise that this item and everything below it draw only inside `local` (this item's
+    // own space): the frame's walk skips the whole subtree while that lands off the window.
+    // Keep it in step with what is drawn below (a label or a bubble reaching out must be in it).
+    void set_draw_bounds(const Rect2& local) {
+        draw_bounds_ = local;
+        has_draw_bounds_ = true;
+    }
+    void clear_draw_bounds() { has_draw_bounds_ = false; }
+    bool has_draw_bounds() const { return has_draw_bounds_; }
+    const Rect2& draw_bounds() const { return draw_bounds_; }
+
     // Local transform relative to the parent canvas item (or the layer).
     virtual Transform2D get_transform() const { return {}; }
     // Layer space: the transform up to (not including) the layer's own transform. For the
@@ -68,6 +79,8 @@ protected:
     int z_index_ = 0;
     bool y_sort_ = false;
     bool unshaded_ = false;
+    bool has_draw_bounds_ = false;
+    Rect2 draw_bounds_;
 };
 
 class Node2D : public CanvasItem {

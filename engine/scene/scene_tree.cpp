@@ -175,6 +175,7 @@ struct DrawState {
     bool unshaded = false;
     // Set while a lit canvas is drawn: unshaded subtrees wait here.
     std::vector<DeferredDraw>* deferred = nullptr;
+    bool cull = false;
 
     // The colour an item is drawn with, given its own inherited colour.
     Color drawn(Color self) const { return unshaded ? self : self * tint; }
@@ -182,6 +183,15 @@ struct DrawState {
 
 void draw_subtree(DrawState& s, Node* n, const Transform2D& base, const Transform2D& parent_xf, Color parent_mod,
                   bool parent_is_item);
+
+// An item whose draw bounds, under its drawing transform `xf`, land wholly off the window: it
+// and everything below it draw nothing there. Sound in lit frames too: lights light from the
+// tree's own list, not from this walk, and an unshaded child waiting for the lights would be
+// drawn into the same window under the same transforms, so the promise covers it. The
+// painter only knows the window while it keeps a frame: otherwise nothing is skipped.
+inline bool off_window(const DrawState& s, const CanvasItem* ci, const Transform2D& xf) {
+    return s.cull && ci->has_draw_bounds() && s.painter->culled_under(xf, ci->draw_bounds());
+}
 
 // A y-sorted node whose y-sorted children are only groups: their children are sorted together
 // with the node's other children, as one depth order (the island's objects, plants and buns
@@ -206,6 +216,7 @@ void collect_sorted(DrawState& s, Node* n, const Transform2D& base, const Transf
             if (!cc->is_visible()) continue;
             // The group draws its own picture first, then its children join the common sort.
             Transform2D gxf = xf * cc->get_transform();
+            if (off_window(s, cc, gxf)) continue;
             Color gmod = mod * cc->modulate();
             Color self = s.drawn(gmod * cc->self_modulate());
             if (self.a > 0.001f) {
@@ -216,6 +227,8 @@ void collect_sorted(DrawState& s, Node* n, const Transform2D& base, const Transf
             collect_sorted(s, c, base, gxf, gmod, y_offset + cc->sort_y(), out);
             continue;
         }
+        // Left out of the sort when off the window: the others keep their order.
+        if (cc && cc->has_draw_bounds() && cc->is_visible() && off_window(s, cc, xf * cc->get_transform())) continue;
         out.push_back({c, xf, mod, true, cc ? cc->z_index() : 0, cc ? y_offset + cc->sort_y() : y_offset});
     }
 }
@@ -250,6 +263,8 @@ void draw_subtree(DrawState& s, Node* n, const Transform2D& base, const Transfor
     bool entered_unshaded = false;
     if (ci) {
         if (!ci->is_visible()) return;
+        xf = (parent_is_item ? parent_xf : base) * ci->get_transform();
+        if (off_window(s, ci, xf)) return;
         if (ci->is_unshaded() && !s.unshaded) {
             if (s.deferred) {
                 s.deferred->push_back({n, base, parent_xf, parent_mod, parent_is_item, s.clipping, s.clip});
@@ -257,7 +272,6 @@ void draw_subtree(DrawState& s, Node* n, const Transform2D& base, const Transfor
             }
             s.unshaded = entered_unshaded = true;
         }
-        xf = (parent_is_item ? parent_xf : base) * ci->get_transform();
         mod = parent_mod * ci->modulate();
         Color self = s.drawn(mod * ci->self_modulate());
         if (self.a > 0.001f) {
@@ -461,6 +475,7 @@ void SceneTree::draw(Painter& painter) {
     s.sort_scratch = &lists.sort_per_depth;
     s.painter = &painter;
     s.stretch = stretch_transform();
+    s.cull = cull_draw_bounds_;
     std::vector<LayerRef>& layers = lists.layers;
     if (const std::uint64_t shape = Node::structure_generation();
         !lists.layers_valid || lists.layers_shape != shape || lists.layers.empty() || lists.layers[0].node != root_) {

@@ -99,6 +99,10 @@ public:
     // frame is drawn whole, as on GPU renderers. The pictures are the same either way.
     void set_partial_redraw(bool on) { partial_redraw_ = on; }
     bool partial_redraw() const { return partial_redraw_; }
+    // Items with draw bounds wholly off the window are skipped with everything below them
+    // (CanvasItem::set_draw_bounds). Off only in tests that compare pictures with and without.
+    void set_cull_draw_bounds(bool on) { cull_draw_bounds_ = on; }
+    bool cull_draw_bounds() const { return cull_draw_bounds_; }
     // The next frame is drawn whole (the window was uncovered, or its pixels lost).
     void redraw_all_next() { redraw_all_next_ = true; }
     // Whether the last frame drew anything and was presented, and how much it drew.
@@ -185,6 +189,7 @@ private:
     std::unique_ptr<LightBuffer> light_buffer_;
     int lights_drawn_ = -1;
     bool partial_redraw_ = true;
+    bool cull_draw_bounds_ = true;
     bool redraw_all_next_ = false;
     bool last_frame_presented_ = false;
     DrawList::Outcome last_redraw_;
