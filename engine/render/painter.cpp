@@ -801,8 +801,6 @@ bool Painter::kept_frames_in_texture() const { return impl_->force_texture || !r
 bool Painter::can_keep_frames() const {
     if (!renderer_.sdl()) return false;
     if (!kept_frames_in_texture()) return true;
-    // GPU renderers keep frames only when asked to, for now.
-    if (!impl_->force_texture) return false;
     return !impl_->textures_failed && renderer_.supports_targets();
 }
 

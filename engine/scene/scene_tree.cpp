@@ -497,8 +497,9 @@ void SceneTree::draw(Painter& painter) {
             // The software renderer puts every picture at whole pixels; with the world itself at
             // whole pixels from the window a pan moves all of them alike, so kept frames can
             // move the last frame's pixels rather than draw the world again (on GPU renderers
-            // too, whose pictures stay at their fractions, each moved as far).
-            if (painter.renderer().is_software() || (partial_redraw_ && painter.can_keep_frames()))
+            // too, whose pictures stay at their fractions, each moved as far). Whole frames
+            // stand there as well, so a lit frame or a full redraw shows the same picture.
+            if (painter.renderer().is_software() || painter.can_keep_frames())
                 base.origin = {std::round(base.origin.x), std::round(base.origin.y)};
             if (&lists == &kept) drawn_world_ = base;
         } else {
