@@ -255,6 +255,34 @@ TEST(SoftCopy, LeavesToSdlWhatItCannotCopyAsSdlDoes) {
     SDL_FreeSurface(before);
 }
 
+// The pixels are read where SDL keeps them, so a texture updated after it was made is copied
+// as it is now.
+TEST(SoftCopy, CopiesWhatTheTextureHoldsNow) {
+    for (SDL_BlendMode blend : {SDL_BLENDMODE_NONE, SDL_BLENDMODE_BLEND}) {
+        SDL_Surface* want = patterned(SDL_PIXELFORMAT_RGB888);
+        SDL_Surface* got = patterned(SDL_PIXELFORMAT_RGB888);
+        SDL_Renderer* r = SDL_CreateSoftwareRenderer(want);
+        SDL_Texture* t = picture(r, SDL_PIXELFORMAT_ARGB8888, 3);
+        SDL_SetTextureBlendMode(t, blend);
+        const std::uint32_t mod = blend == SDL_BLENDMODE_NONE ? 0xffffffffu : 0xa0ffffffu;
+        SDL_SetTextureAlphaMod(t, Uint8(mod >> 24));
+        std::vector<std::uint32_t> fresh(std::size_t(TW) * TH);
+        std::uint32_t seed = 77;
+        for (std::uint32_t& p : fresh) p = next(seed);
+        ASSERT_EQ(SDL_UpdateTexture(t, nullptr, fresh.data(), TW * 4), 0);
+        const SDL_FRect d{3, 5, TW, TH};
+        SDL_RenderCopyF(r, t, nullptr, &d);
+        SDL_RenderFlush(r);
+        const soft_raster::Source now = soft_raster::of_texture(t);
+        ASSERT_TRUE(now);
+        EXPECT_TRUE(soft_raster::copy(soft_raster::of_surface(got), WHOLE, now, nullptr, d, mod, blend));
+        EXPECT_EQ(diff(want, got), "") << int(blend);
+        SDL_DestroyRenderer(r);
+        SDL_FreeSurface(want);
+        SDL_FreeSurface(got);
+    }
+}
+
 class SoftCopyWindow : public RenderFixture {};
 
 // On the headless window, with the renderer's own textures: frames drawn through the fast path,
