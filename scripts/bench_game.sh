@@ -13,7 +13,9 @@
 #   ROUNDS  rounds, each one bench scene run then one game run per config (default 1)
 #   CONFIG  sw-off (headless) or desktop (a window under Xvfb); default: both
 # Env: BUILD_DIR (default <repo>/build-bench, built Release), BENCH_OUT (default
-#      /tmp/game-bench.out: save, logs, GNU time files, screenshots).
+#      /tmp/game-bench.out: save, logs, GNU time files, screenshots), BENCH_VSYNC=1 (the desktop
+#      game waits for the display as it does when played; by default it does not, like the bench
+#      scene, so that the two are timed alike rather than the game at the display's rate).
 # Needs xvfb-run, xauth and GNU time (installed from Debian's packages when missing, through
 # sudo when not root); sw-off alone needs only GNU time.
 set -euo pipefail
@@ -58,8 +60,9 @@ launch() {
   local cfg="$1" log="$2" tf="$3"; shift 3
   local start='export POME_T0_MS=$(date +%s%3N) ISL_T0_MS=$(date +%s%3N); exec "$@"'
   if [ "$cfg" = desktop ]; then
+    local vsync=0; [ "${BENCH_VSYNC:-0}" = 1 ] && vsync=1
     xvfb-run -a -s "-screen 0 1280x720x24" sh -c "$start" _ env SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy \
-      timeout 300 /usr/bin/time -v -o "$tf" "$@" >"$log" 2>&1
+      SDL_RENDER_VSYNC=$vsync timeout 300 /usr/bin/time -v -o "$tf" "$@" >"$log" 2>&1
   else
     sh -c "$start" _ env SDL_AUDIODRIVER=dummy timeout 300 /usr/bin/time -v -o "$tf" "$@" >"$log" 2>&1
   fi
