@@ -345,7 +345,8 @@ struct Painter::Impl {
     // Kept frames in textures: `front` holds the last one, `back` takes it moved by a pan.
     TexturePtr front, back;
     bool force_texture = false;
-    bool textures_failed = false;
+    // The output size the textures could not be made at (or drawn into): whole frames there.
+    int failed_w = -1, failed_h = -1;
     // The textures hold nothing yet (made anew, or their pixels lost).
     bool textures_fresh = true;
 
@@ -801,7 +802,9 @@ bool Painter::kept_frames_in_texture() const { return impl_->force_texture || !r
 bool Painter::can_keep_frames() const {
     if (!renderer_.sdl()) return false;
     if (!kept_frames_in_texture()) return true;
-    return !impl_->textures_failed && renderer_.supports_targets();
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer_.sdl(), &w, &h);
+    return (w != impl_->failed_w || h != impl_->failed_h) && renderer_.supports_targets();
 }
 
 void Painter::set_kept_frames_in_texture(bool on) {
@@ -815,7 +818,7 @@ void Painter::drop_kept_textures() {
     if (m.front && renderer_.frame_texture() == m.front.get()) renderer_.set_frame_texture(nullptr);
     m.front.reset();
     m.back.reset();
-    m.textures_failed = false;
+    m.failed_w = m.failed_h = -1;
     m.textures_fresh = true;
     m.last_kept_valid = false;
 }
@@ -829,6 +832,12 @@ DrawList::Outcome Painter::end_kept_frame(Color clear, bool redraw_all, int dx, 
     if (!r || SDL_GetRendererOutputSize(r, &w, &h) != 0) return {};
     const std::uint32_t c = pack8(clamp01(clear));
     const bool in_texture = kept_frames_in_texture();
+    if (in_texture && (w <= 0 || h <= 0)) {
+        // Nothing to draw into (a minimised window): the next frame is drawn whole.
+        m.last_kept_valid = false;
+        m.kept.clear();
+        return {};
+    }
     if (in_texture) {
         // Made at the renderer's output size (in pixels, which a high-DPI window has more of
         // than its size says) and anew when that changes.
@@ -844,9 +853,10 @@ DrawList::Outcome Painter::end_kept_frame(Color clear, bool redraw_all, int dx, 
                 }
             } else {
                 // No textures to keep frames in: this one is drawn whole on the window, and
-                // the tree draws whole frames from now on.
+                // the tree draws whole frames until the output size changes.
                 m.front.reset();
-                m.textures_failed = true;
+                m.failed_w = w;
+                m.failed_h = h;
                 m.last_kept_valid = false;
                 DrawList::Outcome out = m.kept.replay(r, nullptr, c, w, h);
                 m.kept.clear();
@@ -854,7 +864,8 @@ DrawList::Outcome Painter::end_kept_frame(Color clear, bool redraw_all, int dx, 
             }
         }
         if (!renderer_.set_target(m.front.get())) {
-            m.textures_failed = true;
+            m.failed_w = w;
+            m.failed_h = h;
             m.last_kept_valid = false;
             DrawList::Outcome out = m.kept.replay(r, nullptr, c, w, h);
             m.kept.clear();
