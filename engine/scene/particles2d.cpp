@@ -201,6 +201,55 @@ void Particles2D::advance(double dt_in) {
     }
 }
 
+std::optional<Rect2> Particles2D::reach() const {
+    const Params& k = params_;
+    if (!k.local_coords) return std::nullopt;
+    Vec2 emit;
+    if (k.shape == Shape::RECT) emit = {std::abs(k.emission_extents.x), std::abs(k.emission_extents.y)};
+    if (k.shape == Shape::CIRCLE) emit = {std::abs(k.emission_radius), std::abs(k.emission_radius)};
+    const float life = std::max(k.lifetime, 1e-3f);
+    const float speed = std::max(std::abs(k.velocity_min), std::abs(k.velocity_max));
+    // The directions a particle starts in: cos and sin at the arc's ends and at every quarter
+    // turn inside it.
+    float cx0 = 1, cx1 = -1, sy0 = 1, sy1 = -1;
+    const float base = std::atan2(k.direction.y, k.direction.x);
+    const float spread = deg_to_rad(std::abs(k.spread));
+    auto take = [&](float a) {
+        cx0 = std::min(cx0, std::cos(a)), cx1 = std::max(cx1, std::cos(a));
+        sy0 = std::min(sy0, std::sin(a)), sy1 = std::max(sy1, std::sin(a));
+    };
+    auto arc = [&](float mid) {
+        take(mid - spread);
+        take(mid + spread);
+        for (float q = std::ceil((mid - spread) / (PI / 2)) * (PI / 2); q <= mid + spread; q += PI / 2) take(q);
+    };
+    if (spread >= PI || k.damping_max > 0) {
+        take(0), take(PI / 2), take(PI), take(-PI / 2);
+    } else {
+        arc(base);
+        // A negative speed goes the other way.
+        if (k.velocity_min < 0) arc(base + PI);
+    }
+    const Vec2 fall = k.gravity * (0.5f * life * life);
+    Vec2 lo{std::min(0.0f, cx0 * speed * life), std::min(0.0f, sy0 * speed * life)};
+    Vec2 hi{std::max(0.0f, cx1 * speed * life), std::max(0.0f, sy1 * speed * life)};
+    if (k.damping_max > 0) {
+        // Damping bends the path: any way, as far as speed and gravity could take it.
+        const float r = speed * life + fall.length();
+        lo = {-r, -r}, hi = {r, r};
+    } else {
+        lo += Vec2{std::min(0.0f, fall.x), std::min(0.0f, fall.y)};
+        hi += Vec2{std::max(0.0f, fall.x), std::max(0.0f, fall.y)};
+    }
+    float scale = std::max(std::abs(k.scale_min), std::abs(k.scale_max));
+    float curve = k.scale_curve.points.empty() ? 1.0f : 0.0f;
+    for (const auto& pt : k.scale_curve.points) curve = std::max(curve, std::abs(pt.second));
+    const Vec2 size = (particle_size_.x > 0 && particle_size_.y > 0) ? particle_size_ : Vec2{256, 256};
+    const float half = size.length() * 0.5f * scale * curve;
+    const Vec2 pad{emit.x + std::abs(k.sway_amplitude) + half, emit.y + half};
+    return Rect2(lo - pad, hi - lo + pad * 2.0f);
+}
+
 void Particles2D::_process(double dt) {
     if (!emitting_ && finished_sent_) return;
     advance(dt);

@@ -9,6 +9,7 @@
 
 #include <string>
 #include <utility>
+#include <optional>
 #include <vector>
 
 #include "engine/core/signal.h"
@@ -100,6 +101,12 @@ public:
     }
     bool flip_h() const { return flip_h_; }
     bool flip_v() const { return flip_v_; }
+
+    // The local box every particle's picture stays inside over its life, for draw bounds:
+    // the emission shape, the farthest a particle travels (speed over the spread, gravity;
+    // any way at all when damped), the sway, and the picture turned any way at its largest.
+    // A picture of its own size is taken as up to 256 units; none without local coordinates.
+    std::optional<Rect2> reach() const;
 
     // Steps the simulation (the process step calls it with the frame time).
     void advance(double dt);

@@ -39,6 +39,20 @@ float bun_size() {
 
 }  // namespace
 
+eng::Rect2 Bun::seated_reach() {
+    float scale = 1;
+    Vec2 off;
+    if (const BunPoses* t = pose_table())
+        for (const std::string& id : t->ids())
+            if (const PoseSpec* p = t->find(id)) {
+                scale = std::max(scale, p->scale);
+                off = {std::max(off.x, std::abs(p->offset.x)), std::max(off.y, std::abs(p->offset.y))};
+            }
+    const float b = bun_size() * scale;
+    // A frame is one size square on the feet; a hat and its pop can add another above it.
+    return eng::Rect2(-b * (1.0f + off.x), -b * (2.4f + off.y), b * (2.0f + 2 * off.x), b * (2.9f + 2 * off.y));
+}
+
 Bun::Bun(std::string name) : Area2DInput(std::move(name)) {
     set_collision_layer(constants::COLLISION_BUN_LAYER);
     sprite = add<BunSprite>();

@@ -89,6 +89,10 @@ public:
     BunPoof* poof = nullptr;
     eng::Tween* tween = nullptr;
 
+    // Where a seated bun draws round its seat, at its largest pose and furthest pose offset,
+    // in the seat's units: its picture, the hat over its head, its pops and its poof.
+    static eng::Rect2 seated_reach();
+
     // --- called by the island ---------------------------------------------------------------------
     // Seats the bun at the point in the pose (`anim_id`; "" keeps the one it has) and counts a
     // visit when asked.

@@ -24,6 +24,16 @@ void Interactable::init_prop(std::shared_ptr<Item_Resource> res) {
     }
 }
 
+std::optional<eng::Rect2> Interactable::drawn_reach() const {
+    std::optional<eng::Rect2> r = Prop::drawn_reach();
+    if (!r) return r;
+    const eng::Rect2 bun = Bun::seated_reach();
+    for (eng::Node* n : interaction_points_node->children())
+        if (auto* ip = dynamic_cast<Interaction_Point*>(n))
+            r = r->merged(eng::Rect2(ip->position() + bun.position, bun.size));
+    return r;
+}
+
 void Interactable::_ready() {
     Prop::_ready();
     if (points_taken_) return;

@@ -20,6 +20,8 @@ public:
     eng::Node* interaction_points_node = nullptr;
 
     void init_prop(std::shared_ptr<Item_Resource> res) override;
+    // Its picture, and a bun at its largest on every seat (with the seat's paw print).
+    std::optional<eng::Rect2> drawn_reach() const override;
 
     // --- signals ----------------------------------------------------------------------------
     eng::Signal<int> free_spots_changed;

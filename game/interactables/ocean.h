@@ -14,6 +14,8 @@
 
 class Ocean : public Item, public OceanArea {
 public:
+    // None: the lagoon carries floating items and their buns on slots of its own.
+    std::optional<eng::Rect2> drawn_reach() const override { return std::nullopt; }
     static constexpr int ITEM_SLOTS = 4;
     // Physics frames between two re-snaps of items and buns onto their points.
     static constexpr int RESNAP_FRAMES = 8;

@@ -24,6 +24,12 @@ Carrot_Collectable::Carrot_Collectable() : Collectable("Carrot_Collectable") {
     tween->tween_all_completed.connect(this, &Carrot_Collectable::_on_Tween_tween_all_completed);
 }
 
+eng::Rect2 Carrot_Collectable::look_reach() {
+    const float size = IslandLifeData::get().collectables.size;
+    // The pop is a puff of half the picture's size round its middle: inside the picture's reach.
+    return picture_reach(size).merged(eng::Rect2(-size * 0.5f, -size * 1.05f, size, size * 1.1f));
+}
+
 void Carrot_Collectable::init_shell() { is_shell = true; }
 
 void Carrot_Collectable::play(const std::string& animation) {

@@ -21,6 +21,10 @@ public:
 
     Carrot_Collectable();
 
+    // Its picture with its shine and pop, in its own units (the same for every carrot and shell).
+    static eng::Rect2 look_reach();
+    std::optional<eng::Rect2> drawn_reach() const override { return look_reach(); }
+
     bool picked = false;
     bool is_shell = false;
     bool gold = false;

@@ -32,6 +32,16 @@ void GiantCarrot::init_prop(std::shared_ptr<Item_Resource> res) {
     }
 }
 
+std::optional<eng::Rect2> GiantCarrot::drawn_reach() const {
+    std::optional<eng::Rect2> r = Plant::drawn_reach();
+    if (!r) return r;
+    const eng::Transform2D to_pivot = sway_pivot()->get_transform() * spots_->get_transform();
+    for (eng::Node* n : spots_->children())
+        if (auto* s = dynamic_cast<eng::Node2D*>(n))
+            r = r->merged(box_under(to_pivot * s->get_transform(), Carrot_Collectable::look_reach()));
+    return r;
+}
+
 int GiantCarrot::spot_count() const { return int(spots_->child_count()); }
 
 eng::Node2D* GiantCarrot::spot(int idx) const {

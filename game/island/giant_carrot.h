@@ -19,6 +19,8 @@ public:
     explicit GiantCarrot(std::string name = "GiantCarrot");
     // Makes the spots the plant's life names.
     void init_prop(std::shared_ptr<Item_Resource> res) override;
+    // A plant's, and a carrot on every spot.
+    std::optional<eng::Rect2> drawn_reach() const override;
 
     eng::Node2D* carrot_spots() const { return spots_; }
     int spot_count() const;

@@ -15,6 +15,8 @@ class Bun;
 
 class Headwear : public Prop {
 public:
+    // None: a hat also draws on the head of the bun that wears it.
+    std::optional<eng::Rect2> drawn_reach() const override { return std::nullopt; }
     // Buns that never wear hats.
     static inline const std::vector<int> BLACKLIST{3, 21, 22, 23, 29};
     static bool can_wear(int bun_id);

@@ -41,6 +41,15 @@ void Plant::set_sway(bool on) {
     update_processing();
 }
 
+std::optional<eng::Rect2> Plant::drawn_reach() const {
+    std::optional<eng::Rect2> r = Prop::drawn_reach();
+    const FallingLeaves* l = leaves();
+    if (!r || !l) return r;
+    const std::optional<eng::Rect2> fall = l->reach();
+    if (!fall) return std::nullopt;
+    return r->merged(box_under(l->get_transform(), *fall));
+}
+
 FallingLeaves* Plant::leaves() const { return dynamic_cast<FallingLeaves*>(find_child(FallingLeaves::NODE_NAME, false)); }
 
 void Plant::_ready() {

@@ -34,6 +34,8 @@ public:
     void _on_mode_change() override;
 
     FallingLeaves* leaves() const;
+    // Its picture (bending in the wind) and where its leaves fall.
+    std::optional<eng::Rect2> drawn_reach() const override;
     SwayPivot* sway_pivot() const { return pivot_; }
 
 protected:

@@ -88,6 +88,7 @@ void Prop::init_prop(std::shared_ptr<Item_Resource> res) {
 
 void Prop::_enter_tree() {
     Area2DInput::_enter_tree();
+    update_draw_bounds();
     // Tweens hold still while the object is off the island.
     if (tween) tween->resume_all();
 }
@@ -134,6 +135,40 @@ std::vector<eng::Vec2> Prop::get_tile_global_positions() const {
     eng::Transform2D xf = get_global_transform() * tile_grid->get_transform();
     for (eng::Cell c : tile_grid->used_cells()) out.push_back(xf.xform(tile_grid->grid().cell_origin(c)));
     return out;
+}
+
+eng::Rect2 Prop::picture_reach(float side) {
+    // The box on the feet, grown by half its side (art may reach past it) and the outline.
+    const eng::Rect2 box = eng::Rect2(-side * 0.5f, -side, side, side).grown(side * 0.5f + 4);
+    constexpr float BOUNCE = 1.3f;
+    return eng::Rect2(box.position * BOUNCE, box.size * BOUNCE);
+}
+
+eng::Rect2 Prop::box_under(const eng::Transform2D& t, const eng::Rect2& local) {
+    const eng::Vec2 lo = local.position, hi = local.end();
+    const eng::Vec2 c[4] = {t.xform(lo), t.xform(hi), t.xform({lo.x, hi.y}), t.xform({hi.x, lo.y})};
+    eng::Vec2 a = c[0], b = c[0];
+    for (const eng::Vec2& p : c) {
+        a = {std::min(a.x, p.x), std::min(a.y, p.y)};
+        b = {std::max(b.x, p.x), std::max(b.y, p.y)};
+    }
+    return eng::Rect2(a, b - a);
+}
+
+std::optional<eng::Rect2> Prop::drawn_reach() const {
+    const eng::Vec2 size = get_sprite_size();
+    // The picture and its shadow, and the puff it leaves in.
+    eng::Rect2 r = picture_reach(std::min(size.x, size.y));
+    const float puff = popsprite ? popsprite->radius * (1 + 0.05f) : 0;
+    if (popsprite) r = r.merged(eng::Rect2(popsprite->position() - eng::Vec2{puff, puff}, {puff * 2, puff * 2}));
+    return r;
+}
+
+void Prop::update_draw_bounds() {
+    if (std::optional<eng::Rect2> r = drawn_reach())
+        set_draw_bounds(*r);
+    else
+        clear_draw_bounds();
 }
 
 bool Prop::has_hiding_spots() const { return find_child("HidingSpots", false) != nullptr; }

@@ -8,6 +8,7 @@
 
 #include <limits>
 #include <memory>
+#include <optional>
 
 #include "engine/core/task.h"
 #include <nlohmann/json.hpp>
@@ -101,6 +102,18 @@ public:
     virtual bool is_ocean_interactable() const { return false; }
     bool has_hiding_spots() const;
     std::vector<eng::Node*> get_hiding_spots() const;
+
+    // Where this object and everything below it draw, in its own units: kept as its draw
+    // bounds, so frames skip it whole while that is off the window. None: always walked.
+    virtual std::optional<eng::Rect2> drawn_reach() const;
+    // Sets (or clears) the draw bounds from drawn_reach(): on entering the tree, and again
+    // whenever what is drawn below changes.
+    void update_draw_bounds();
+    // A picture `side` units high standing on the origin, with the room its bounces (up to 1.3
+    // times), its outline and art reaching past its box take.
+    static eng::Rect2 picture_reach(float side);
+    // The box that holds `local` under `t`.
+    static eng::Rect2 box_under(const eng::Transform2D& t, const eng::Rect2& local);
 
     // --- hooks --------------------------------------------------------------------------------
     virtual void show_occluded_hiding_spot();

@@ -282,3 +282,65 @@ TEST_F(ParticlesDraw, ABigParticleDriftingByFractionsRedrawsOncePerPixel) {
 }
 
 }  // namespace
+
+TEST(Particles, EveryParticleStaysInsideTheEmittersReach) {
+    struct ReachCase {
+        const char* name;
+        Vec2 direction;
+        float spread, vmin, vmax, damping;
+        Vec2 gravity;
+        Particles2D::Shape shape;
+        float sway;
+    };
+    const ReachCase cases[] = {
+        {"falling leaves", {0, 1}, 25, 6, 14, 0, {0, 8}, Particles2D::Shape::RECT, 10},
+        {"a fountain against gravity", {0, -1}, 15, 60, 90, 0, {0, 98}, Particles2D::Shape::POINT, 0},
+        {"sideways across a quarter turn", {1, 0.2f}, 60, 10, 40, 0, {-5, 0}, Particles2D::Shape::CIRCLE, 0},
+        {"every way, damped", {1, 0}, 180, 20, 80, 30, {0, 20}, Particles2D::Shape::CIRCLE, 4},
+        {"backwards speeds", {1, 0}, 10, -30, 30, 0, {0, 0}, Particles2D::Shape::POINT, 0},
+    };
+    for (const ReachCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Particles2D e("e", 24);
+        auto& k = e.params();
+        k.lifetime = 3;
+        k.lifetime_randomness = 0.3f;
+        k.direction = c.direction;
+        k.spread = c.spread;
+        k.velocity_min = c.vmin;
+        k.velocity_max = c.vmax;
+        k.damping_min = 0;
+        k.damping_max = c.damping;
+        k.gravity = c.gravity;
+        k.shape = c.shape;
+        k.emission_radius = 12;
+        k.emission_extents = {30, 8};
+        k.sway_amplitude = c.sway;
+        k.sway_frequency = 0.5f;
+        k.scale_min = 0.5f;
+        k.scale_max = 1.2f;
+        e.set_particle_size({10, 6});
+        const std::optional<Rect2> reach = e.reach();
+        ASSERT_TRUE(reach.has_value());
+        const Rect2 r = *reach;
+        const float half = Vec2{10, 6}.length() * 0.5f * 1.2f;
+        float far_x = 0, far_y = 0;
+        for (int i = 0; i < 900; ++i) {
+            e.advance(DT);
+            for (const auto& p : e.particles()) {
+                if (!p.alive) continue;
+                // The picture's corners wherever the sway takes it.
+                const Vec2 lo = p.position - Vec2{c.sway + half, half}, hi = p.position + Vec2{c.sway + half, half};
+                ASSERT_TRUE(r.has_point(lo) && r.has_point(hi)) << "particle at " << p.position.x << "," << p.position.y;
+                far_x = std::max(far_x, std::abs(p.position.x));
+                far_y = std::max(far_y, std::abs(p.position.y));
+            }
+        }
+        // Not a box of everything: the particles come within reach of its sides.
+        EXPECT_LT(r.size.x, (far_x + c.sway + half) * 2 * 3 + 40);
+        EXPECT_LT(r.size.y, (far_y + half) * 2 * 3 + 40);
+    }
+    Particles2D world("world", 4);
+    world.params().local_coords = false;
+    EXPECT_FALSE(world.reach().has_value());
+}
