@@ -11,6 +11,8 @@ class NPC_Dango;
 class Dango_Shop : public Structure {
 public:
     static constexpr int SHOP_ID = 20;
+    // None: its shopkeeper moves about the stall.
+    std::optional<eng::Rect2> drawn_reach() const override { return std::nullopt; }
 
     explicit Dango_Shop(std::string name = "Dango Shop");
 

@@ -75,6 +75,19 @@ void Structure::layout_parts() {
     shop_keeper->set_area(eng::Rect2(-size.x * 0.13f, -size.y * 0.46f, size.x * 0.26f, size.y * 0.44f));
 }
 
+std::optional<eng::Rect2> Structure::drawn_reach() const {
+    std::optional<eng::Rect2> r = Interactable::drawn_reach();
+    if (!r) return r;
+    const Vec2 size = get_sprite_size();
+    // The smoke rolls out to about 0.75 of the width either side and the site stands up to the
+    // building's height, both popping to about 1.3 times.
+    r = r->merged(eng::Rect2(-size.x * 1.05f, -size.y * 1.3f - size.x * 0.3f, size.x * 2.1f, size.y * 1.3f + size.x * 0.6f));
+    // The builder is 1.3 buns tall and rises to 1.12 times that, with its hat and hammer.
+    const eng::Rect2 bun = Bun::seated_reach();
+    constexpr float BUILDER = 1.3f * 1.15f;
+    return r->merged(eng::Rect2(builder_bun->position() + bun.position * BUILDER, bun.size * BUILDER));
+}
+
 std::int64_t Structure::now() const {
     Globals* g = Globals::get();
     return g ? g->clock().unix_seconds() : 0;

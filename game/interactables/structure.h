@@ -22,8 +22,9 @@ class TimerBubble;
 
 class Structure : public Interactable {
 public:
-    // None: the site, its smoke, the builder and the shopkeeper move about the building.
-    std::optional<eng::Rect2> drawn_reach() const override { return std::nullopt; }
+    // Its picture and seats, the building site and its smoke (with their pops) and the
+    // builder beside it.
+    std::optional<eng::Rect2> drawn_reach() const override;
     static constexpr double INF = std::numeric_limits<double>::infinity();
     // Seconds a construction lasts.
     static constexpr int CONSTRUCTION_TIME = 3;
