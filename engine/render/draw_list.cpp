@@ -505,7 +505,7 @@ bool DrawList::draw_soft(SDL_Renderer* r, const Command& c, const SDL_Rect& clip
             SDL_RenderFlush(r);
             return soft_raster::fill_rects(soft_, clip, c.rgba, box_rows_.data(), int(box_rows_.size()));
         case Kind::GEOMETRY:
-            // Pictures on triangles, and triangles SDL shades, stay SDL's.
+            // Pictures on triangles, and shaded triangles it blends, stay SDL's.
             if (c.tex) return false;
             SDL_RenderFlush(r);
             return soft_raster::geometry(soft_, clip, c.blend, verts_.data() + c.first, c.count,

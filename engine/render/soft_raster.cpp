@@ -187,15 +187,66 @@ inline long long floor_div(long long n, long long d) {  // d > 0
 
 // How a triangle's pixels change: stored, or blended as SDL blends its triangles (drawn on a
 // scratch ARGB surface, then blitted: an alpha of 255 copies that surface's pixel).
+// A triangle shaded between its corners' colours, stored as SDL stores it: each channel at a
+// pixel's centre is sum(w_i * c_i) / area, w_i being the twice-scaled cross products SDL samples
+// (with the corners and centres at twice their pixel coordinates), cut towards zero.
+struct Shade {
+    Pt d[3];            // the corners in the call's order
+    SDL_Color c[3];
+    long long area = 0;  // 4 * |cross(d0, d1, d2)|
+    int sign = 1;        // -1 when they turn anticlockwise
+    bool alpha = false;  // the window keeps alpha
+};
+
 struct Paint {
     bool store = false;
     std::uint32_t pixel = 0;
     Blend blend{};
+    const Shade* shade = nullptr;
 };
+
+// Twice the scaled cross product of a and b (doubled) with the centre of pixel (x, y).
+inline long long weight(const Pt& a, const Pt& b, long long x, long long y) {
+    return (2 * b.x - 2 * a.x) * (2 * y + 1 - 2 * a.y) - (2 * b.y - 2 * a.y) * (2 * x + 1 - 2 * a.x);
+}
+
+void shade_span(std::uint32_t* p, int y, int x0, int x1, const Shade& sh) {
+    // The sums grow by a fixed step a pixel: each channel kept as quotient and remainder.
+    long long q[4], r[4], dq[4], dr[4];
+    const long long w0 = sh.sign * weight(sh.d[1], sh.d[2], x0, y), w1 = sh.sign * weight(sh.d[2], sh.d[0], x0, y),
+                    w2 = sh.sign * weight(sh.d[0], sh.d[1], x0, y);
+    const long long s0 = sh.sign * (weight(sh.d[1], sh.d[2], x0 + 1, y) - weight(sh.d[1], sh.d[2], x0, y)),
+                    s1 = sh.sign * (weight(sh.d[2], sh.d[0], x0 + 1, y) - weight(sh.d[2], sh.d[0], x0, y)),
+                    s2 = sh.sign * (weight(sh.d[0], sh.d[1], x0 + 1, y) - weight(sh.d[0], sh.d[1], x0, y));
+    const int channels = sh.alpha ? 4 : 3;
+    for (int k = 0; k < channels; ++k) {
+        auto ch = [&](const SDL_Color& c) {
+            const std::uint8_t v[4] = {c.b, c.g, c.r, c.a};
+            return (long long)v[k];
+        };
+        const long long n = w0 * ch(sh.c[0]) + w1 * ch(sh.c[1]) + w2 * ch(sh.c[2]);
+        const long long dn = s0 * ch(sh.c[0]) + s1 * ch(sh.c[1]) + s2 * ch(sh.c[2]);
+        q[k] = floor_div(n, sh.area);
+        r[k] = n - q[k] * sh.area;
+        dq[k] = floor_div(dn, sh.area);
+        dr[k] = dn - dq[k] * sh.area;
+    }
+    if (!sh.alpha) q[3] = 0, r[3] = dq[3] = dr[3] = 0;
+    for (int x = x0; x < x1; ++x) {
+        *p++ = std::uint32_t(q[0]) | std::uint32_t(q[1]) << 8 | std::uint32_t(q[2]) << 16 | std::uint32_t(q[3]) << 24;
+        for (int k = 0; k < channels; ++k) {
+            q[k] += dq[k];
+            r[k] += dr[k];
+            if (r[k] >= sh.area) r[k] -= sh.area, ++q[k];
+        }
+    }
+}
 
 void span(const Target& t, int y, int x0, int x1, const Paint& paint) {
     std::uint32_t* p = row(t, x0, y);
-    if (paint.store)
+    if (paint.shade)
+        shade_span(p, y, x0, x1, *paint.shade);
+    else if (paint.store)
         store_span(p, x1 - x0, paint.pixel);
     else
         blend_span(p, x1 - x0, paint.blend);
@@ -321,16 +372,19 @@ bool geometry(const Target& t, const SDL_Rect& clip, SDL_BlendMode blend, const 
         for (int i = 0; i < index_count; ++i)
             if (indices[i] < 0 || indices[i] >= count) return false;
     const SDL_Color col = v[0].color;
+    auto same = [](const SDL_Color& a, const SDL_Color& b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; };
+    bool shaded = false;
     for (int i = 0; i < count; ++i) {
-        const SDL_Color& o = v[i].color;
-        if (o.r != col.r || o.g != col.g || o.b != col.b || o.a != col.a) return false;
+        // Shaded triangles only stored (SDL blends those through a scratch surface).
+        if (!same(v[i].color, col)) {
+            if (blend != SDL_BLENDMODE_NONE) return false;
+            shaded = true;
+        }
         const float x = v[i].position.x, y = v[i].position.y;
         // Whole pixels, which SDL's own fixed point holds exactly.
         if (!(std::fabs(x) <= 32768.0f && std::fabs(y) <= 32768.0f) || x != std::floor(x) || y != std::floor(y))
             return false;
     }
-    const std::uint32_t rgba = std::uint32_t(col.r) | std::uint32_t(col.g) << 8 | std::uint32_t(col.b) << 16 |
-                               std::uint32_t(col.a) << 24;
     const std::uint32_t a = col.a;
     const std::uint32_t rgb = std::uint32_t(col.r) << 16 | std::uint32_t(col.g) << 8 | col.b;
     // SDL stores the colour (without blending) or blends it as it blends its triangles.
@@ -363,31 +417,40 @@ bool geometry(const Target& t, const SDL_Rect& clip, SDL_BlendMode blend, const 
         int k[3];
         bool rect, blend;
         SDL_FRect box;
+        int colour;  // a corner giving a rect's colour
+        int own[3];  // the corners as given (their colours)
     };
     thread_local std::vector<Step> steps;
     steps.clear();
     bool blending = blend == SDL_BLENDMODE_BLEND;
-    int prev[3] = {-1, -1, -1};
+    int prev[3] = {-1, -1, -1}, prev_own[3] = {-1, -1, -1};
+    bool prev_odd = false;
     auto pos = [&](int k) { return v[k].position; };
     for (int tri = 0; tri < tris; ++tri) {
-        int k[3];
+        int k[3], own[3];
+        // A corner taken as the last triangle's that has another colour.
+        bool odd = false;
         for (int j = 0; j < 3; ++j) {
-            k[j] = indices ? indices[3 * tri + j] : 3 * tri + j;
+            k[j] = own[j] = indices ? indices[3 * tri + j] : 3 * tri + j;
             if (!indices && prev[0] >= 0)
                 for (int p : prev)
                     if (pos(p).x == pos(k[j]).x && pos(p).y == pos(k[j]).y) {
+                        odd = odd || !same(v[p].color, v[k[j]].color);
                         k[j] = p;
                         break;
                     }
         }
         if (prev[0] < 0) {
             std::copy(k, k + 3, prev);
+            std::copy(own, own + 3, prev_own);
+            prev_odd = odd;
             continue;
         }
         int shared = 0;
         for (int p : prev) shared += p == k[0] || p == k[1] || p == k[2];
-        bool rect = false;
+        bool rect = false, square = false;  // a rect for SDL; corners as a rect's
         SDL_FRect box{};
+        int rect_colour = k[0];
         if (shared == 2) {
             const SDL_FPoint p0 = pos(k[0]), p1 = pos(k[1]), p2 = pos(k[2]);
             // Its "top left" and "bottom right" corners of this triangle, then the third, then
@@ -405,30 +468,64 @@ bool geometry(const Target& t, const SDL_Rect& clip, SDL_BlendMode blend, const 
             const int C = other(k[0]) ? k[0] : other(k[1]) ? k[1] : k[2];
             const int D = other(prev[0]) ? prev[0] : other(prev[1]) ? prev[1] : prev[2];
             const SDL_FPoint pa = pos(A), pb = pos(B), pc = pos(C), pd = pos(D);
-            rect = ((pc.x == pa.x && pc.y == pb.y) || (pc.y == pa.y && pc.x == pb.x)) &&
-                   ((pd.x == pa.x && pd.y == pb.y) || (pd.y == pa.y && pd.x == pb.x));
+            square = ((pc.x == pa.x && pc.y == pb.y) || (pc.y == pa.y && pc.x == pb.x)) &&
+                     ((pd.x == pa.x && pd.y == pb.y) || (pd.y == pa.y && pd.x == pb.x));
+            // Shaded corners make no rect fill.
+            rect = square && same(v[A].color, v[B].color) && same(v[A].color, v[C].color) &&
+                   same(v[A].color, v[D].color);
             box = {pa.x, pa.y, pb.x - pa.x, pb.y - pa.y};
+            rect_colour = A;
         }
+        // Which colours SDL compares for such a rect is not known here.
+        if (square && (odd || prev_odd)) return false;
         if (rect) {
             if (box.w != 0 && box.h != 0) {
-                steps.push_back({{0, 0, 0}, true, true, box});
+                steps.push_back({{0, 0, 0}, true, true, box, rect_colour, {0, 0, 0}});
                 blending = true;
             }
             prev[0] = prev[1] = prev[2] = -1;
             continue;
         }
-        steps.push_back({{prev[0], prev[1], prev[2]}, false, blending, {}});
+        steps.push_back({{prev[0], prev[1], prev[2]}, false, blending, {}, prev[0], {prev_own[0], prev_own[1], prev_own[2]}});
         std::copy(k, k + 3, prev);
+        std::copy(own, own + 3, prev_own);
+        prev_odd = odd;
     }
-    if (prev[0] >= 0) steps.push_back({{prev[0], prev[1], prev[2]}, false, blending, {}});
+    if (prev[0] >= 0)
+        steps.push_back({{prev[0], prev[1], prev[2]}, false, blending, {}, prev[0], {prev_own[0], prev_own[1], prev_own[2]}});
+    if (shaded)
+        for (const Step& st : steps)
+            if (!st.rect && st.blend) return false;  // blended after a rect fill: SDL's scratch surface
 
     std::vector<Pt>& poly = scratch_polygon();
     const int n = int(steps.size());
     for (int s = 0; s < n;) {
         const Step& st = steps[std::size_t(s)];
         if (st.rect) {
-            fill_rects(t, clip, rgba, &st.box, 1);
+            const SDL_Color& rc = v[st.colour].color;
+            fill_rects(t, clip, std::uint32_t(rc.r) | std::uint32_t(rc.g) << 8 | std::uint32_t(rc.b) << 16 | std::uint32_t(rc.a) << 24,
+                       &st.box, 1);
             ++s;
+            continue;
+        }
+        if (shaded) {
+            // Each triangle on its own: the shading is the triangle's.
+            Shade sh;
+            sh.alpha = t.alpha;
+            Pt q[3];
+            for (int j = 0; j < 3; ++j) {
+                sh.d[j] = q[j] = at(st.k[j]);
+                sh.c[j] = v[st.own[j]].color;
+            }
+            const long long area = cross(q[0], q[1], q[2]);
+            ++s;
+            if (area == 0) continue;
+            sh.sign = area > 0 ? 1 : -1;
+            sh.area = 4 * std::llabs(area);
+            if (area < 0) std::swap(q[1], q[2]);
+            Paint p;
+            p.shade = &sh;
+            polygon(t, c, q, 3, p);
             continue;
         }
         const Paint& paint = st.blend ? blended : stored;

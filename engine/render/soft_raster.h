@@ -30,7 +30,9 @@ Target of_window(SDL_Renderer* r);
 bool fill_rects(const Target& t, const SDL_Rect& clip, std::uint32_t rgba, const SDL_FRect* rects, int count);
 
 // Untextured SDL_RenderGeometry in `blend` (NONE or BLEND) under `clip`. False, and nothing
-// drawn, unless every vertex has one colour and sits on a whole pixel (and the indices are sound).
+// drawn, unless every vertex sits on a whole pixel (and the indices are sound) and has one
+// colour, or, shaded between its corners' colours, is stored (NONE, and no rect of one colour
+// before it that would make SDL blend the rest).
 bool geometry(const Target& t, const SDL_Rect& clip, SDL_BlendMode blend, const SDL_Vertex* verts, int count,
               const int* indices, int index_count);
 

@@ -1,4 +1,4 @@
-// Solid fills and one-colour triangles written straight into the window's pixels must give SDL's
+// Solid fills and one-colour or stored shaded triangles written straight into the window's pixels must give SDL's
 // own software renderer's pixels (every byte), whatever the clip, and the same pixels moved when
 // moved.
 #include <gtest/gtest.h>
@@ -273,6 +273,51 @@ TEST(SoftRaster, TrianglesGiveSdlsPixels) {
                         SDL_FreeSurface(want);
                         SDL_FreeSurface(got);
                     }
+}
+
+// Corners of different colours: SDL shades each triangle between them, and stores the shades.
+TEST(SoftRaster, ShadedTrianglesGiveSdlsPixels) {
+    const SDL_Rect clips[] = {WHOLE, {9, 7, 23, 19}};
+    const SDL_Color corner[] = {{200, 120, 40, 255}, {30, 200, 160, 128}, {255, 255, 255, 1}, {0, 0, 0, 254},
+                                {90, 60, 250, 0},    {255, 0, 7, 255},    {13, 254, 99, 77}};
+    std::vector<Shape> all = shapes();
+    // A gradient quad (two corners of one colour, two of another) is no rect for SDL.
+    all.push_back({"gradient rect", {{4, 6}, {30, 6}, {30, 20}, {4, 20}}, {0, 1, 2, 0, 2, 3}});
+    int taken = 0, cases = 0;
+    for (Uint32 format : {SDL_PIXELFORMAT_RGB888, SDL_PIXELFORMAT_ARGB8888})
+        for (const Shape& shape : all)
+            for (int start = 0; start < 3; ++start)
+                for (const SDL_Rect& clip : clips) {
+                    std::vector<SDL_Vertex> v = vertices(shape, {0, 0, 0, 0});
+                    for (std::size_t i = 0; i < v.size(); ++i)
+                        v[i].color = shape.name == std::string("gradient rect")
+                                         ? corner[(i < 2 ? 0 : 1) + std::size_t(start)]
+                                         : corner[(i * 3 + std::size_t(start)) % std::size(corner)];
+                    SDL_Surface* want = patterned(format);
+                    SDL_Surface* got = patterned(format);
+                    SDL_Renderer* r = SDL_CreateSoftwareRenderer(want);
+                    ASSERT_NE(r, nullptr) << SDL_GetError();
+                    SDL_RenderSetClipRect(r, &clip);
+                    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
+                    SDL_RenderGeometry(r, nullptr, v.data(), int(v.size()),
+                                       shape.indices.empty() ? nullptr : shape.indices.data(), int(shape.indices.size()));
+                    SDL_RenderFlush(r);
+                    ++cases;
+                    if (soft_geometry(got, clip, SDL_BLENDMODE_NONE, v, shape)) {
+                        ++taken;
+                        EXPECT_EQ(diff(want, got), "") << shape.name << " from colour " << start << ", clip " << clip.w
+                                                       << " on " << SDL_GetPixelFormatName(format);
+                    } else {
+                        SDL_Surface* before = patterned(format);
+                        EXPECT_EQ(diff(got, before), "") << shape.name << ": left to SDL but drawn";
+                        SDL_FreeSurface(before);
+                    }
+                    SDL_DestroyRenderer(r);
+                    SDL_FreeSurface(want);
+                    SDL_FreeSurface(got);
+                }
+    // Only calls with a one-coloured rect before a shaded triangle are left to SDL.
+    EXPECT_GT(taken, cases * 9 / 10);
 }
 
 // Turning one way at every corner (corners cut to whole pixels can dent a round shape, and a fan
