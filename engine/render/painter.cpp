@@ -838,6 +838,16 @@ DrawList::Outcome Painter::end_kept_frame(Color clear, bool redraw_all, int dx, 
         m.kept.clear();
         return {};
     }
+    // No texture to keep frames in: this one is drawn whole on the window, and the tree draws
+    // whole frames until the output size changes.
+    auto whole_on_window = [&] {
+        m.failed_w = w;
+        m.failed_h = h;
+        m.last_kept_valid = false;
+        DrawList::Outcome out = m.kept.replay(r, nullptr, c, w, h);
+        m.kept.clear();
+        return out;
+    };
     if (in_texture) {
         // Made at the renderer's output size (in pixels, which a high-DPI window has more of
         // than its size says) and anew when that changes.
@@ -852,25 +862,11 @@ DrawList::Outcome Painter::end_kept_frame(Color clear, bool redraw_all, int dx, 
                     SDL_SetTextureScaleMode(t->sdl(), SDL_ScaleModeNearest);
                 }
             } else {
-                // No textures to keep frames in: this one is drawn whole on the window, and
-                // the tree draws whole frames until the output size changes.
                 m.front.reset();
-                m.failed_w = w;
-                m.failed_h = h;
-                m.last_kept_valid = false;
-                DrawList::Outcome out = m.kept.replay(r, nullptr, c, w, h);
-                m.kept.clear();
-                return out;
+                return whole_on_window();
             }
         }
-        if (!renderer_.set_target(m.front.get())) {
-            m.failed_w = w;
-            m.failed_h = h;
-            m.last_kept_valid = false;
-            DrawList::Outcome out = m.kept.replay(r, nullptr, c, w, h);
-            m.kept.clear();
-            return out;
-        }
+        if (!renderer_.set_target(m.front.get())) return whole_on_window();
     }
     const bool all = redraw_all || !m.last_kept_valid || c != m.last_clear || w != m.last_w || h != m.last_h ||
                      (in_texture && m.textures_fresh);

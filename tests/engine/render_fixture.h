@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -17,6 +18,21 @@ namespace eng::test {
 struct Rgba {
     int r, g, b, a;
 };
+
+// The first pixel where two 32-bit surfaces of one size differ, with both values, or "".
+inline std::string surface_diff(SDL_Surface* a, SDL_Surface* b) {
+    for (int y = 0; y < a->h; ++y)
+        for (int x = 0; x < a->w; ++x) {
+            const std::uint32_t pa = static_cast<std::uint32_t*>(a->pixels)[y * (a->pitch / 4) + x];
+            const std::uint32_t pb = static_cast<std::uint32_t*>(b->pixels)[y * (b->pitch / 4) + x];
+            if (pa != pb) {
+                char buf[96];
+                std::snprintf(buf, sizeof buf, "at %d,%d: %08x vs %08x", x, y, unsigned(pa), unsigned(pb));
+                return buf;
+            }
+        }
+    return "";
+}
 
 inline Rgba rgba_at(const Image& img, int x, int y) {
     std::uint32_t p = img.data()[std::size_t(y) * img.width() + x];

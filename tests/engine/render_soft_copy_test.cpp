@@ -50,21 +50,6 @@ SDL_Texture* picture(SDL_Renderer* r, Uint32 format, std::uint32_t seed) {
     return t;
 }
 
-// The first differing pixel's place and both values, or "".
-std::string diff(SDL_Surface* a, SDL_Surface* b) {
-    for (int y = 0; y < SH; ++y)
-        for (int x = 0; x < SW; ++x) {
-            const std::uint32_t pa = static_cast<std::uint32_t*>(a->pixels)[y * (a->pitch / 4) + x];
-            const std::uint32_t pb = static_cast<std::uint32_t*>(b->pixels)[y * (b->pitch / 4) + x];
-            if (pa != pb) {
-                char buf[96];
-                std::snprintf(buf, sizeof buf, "at %d,%d: %08x vs %08x", x, y, unsigned(pa), unsigned(pb));
-                return buf;
-            }
-        }
-    return "";
-}
-
 struct CopyCase {
     const char* name;
     bool has_src;
@@ -133,7 +118,7 @@ TEST(SoftCopy, CopiesGiveSdlsPixels) {
                                                  std::to_string(int(blend)) + " mod " + std::to_string(mod);
                         EXPECT_EQ(taken, expect) << what;
                         if (taken) {
-                            EXPECT_EQ(diff(want, got), "") << what;
+                            EXPECT_EQ(surface_diff(want, got), "") << what;
                         }
                         SDL_FreeSurface(want);
                         SDL_FreeSurface(got);
@@ -171,7 +156,7 @@ TEST(SoftCopy, RandomCopiesGiveSdlsPixels) {
                       c.src.x, c.src.y, c.src.w, c.src.h, int(c.has_src), double(c.dst.x), double(c.dst.y),
                       double(c.dst.w), double(c.dst.h), c.clip.x, c.clip.y, c.clip.w, c.clip.h, unsigned(mod),
                       int(blend));
-        EXPECT_EQ(diff(want, got), "") << what;
+        EXPECT_EQ(surface_diff(want, got), "") << what;
         SDL_FreeSurface(want);
         SDL_FreeSurface(got);
     }
@@ -249,7 +234,7 @@ TEST(SoftCopy, LeavesToSdlWhatItCannotCopyAsSdlDoes) {
     EXPECT_FALSE(soft_raster::of_texture(target_tex));
     EXPECT_FALSE(soft_raster::of_texture(bgr));
     EXPECT_FALSE(soft_raster::of_texture(nullptr));
-    EXPECT_EQ(diff(s, before), "");
+    EXPECT_EQ(surface_diff(s, before), "");
     SDL_DestroyRenderer(r);
     SDL_FreeSurface(s);
     SDL_FreeSurface(before);
@@ -276,7 +261,7 @@ TEST(SoftCopy, CopiesWhatTheTextureHoldsNow) {
         const soft_raster::Source now = soft_raster::of_texture(t);
         ASSERT_TRUE(now);
         EXPECT_TRUE(soft_raster::copy(soft_raster::of_surface(got), WHOLE, now, nullptr, d, mod, blend));
-        EXPECT_EQ(diff(want, got), "") << int(blend);
+        EXPECT_EQ(surface_diff(want, got), "") << int(blend);
         SDL_DestroyRenderer(r);
         SDL_FreeSurface(want);
         SDL_FreeSurface(got);

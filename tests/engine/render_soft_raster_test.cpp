@@ -29,21 +29,6 @@ SDL_Surface* patterned(Uint32 format) {
     return s;
 }
 
-// The first differing pixel's place and both values, or "".
-std::string diff(SDL_Surface* a, SDL_Surface* b) {
-    for (int y = 0; y < SH; ++y)
-        for (int x = 0; x < SW; ++x) {
-            const std::uint32_t pa = static_cast<std::uint32_t*>(a->pixels)[y * (a->pitch / 4) + x];
-            const std::uint32_t pb = static_cast<std::uint32_t*>(b->pixels)[y * (b->pitch / 4) + x];
-            if (pa != pb) {
-                char buf[96];
-                std::snprintf(buf, sizeof buf, "at %d,%d: %08x vs %08x", x, y, unsigned(pa), unsigned(pb));
-                return buf;
-            }
-        }
-    return "";
-}
-
 struct FillCase {
     const char* name;
     std::uint32_t rgba;  // red in the low byte
@@ -84,7 +69,7 @@ TEST(SoftRaster, FillsGiveSdlsPixels) {
             const soft_raster::Target t = soft_raster::of_surface(got);
             ASSERT_TRUE(t);
             EXPECT_TRUE(soft_raster::fill_rects(t, f.clip, f.rgba, f.rects.data(), int(f.rects.size())));
-            EXPECT_EQ(diff(want, got), "") << f.name << " on " << SDL_GetPixelFormatName(format);
+            EXPECT_EQ(surface_diff(want, got), "") << f.name << " on " << SDL_GetPixelFormatName(format);
             SDL_DestroyRenderer(r);
             SDL_FreeSurface(want);
             SDL_FreeSurface(got);
@@ -106,7 +91,7 @@ TEST(SoftRaster, FillsDoNotDependOnTheClipAndMoveWithTheirRects) {
             ASSERT_TRUE(soft_raster::fill_rects(soft_raster::of_surface(pieces), both, f.rgba, f.rects.data(),
                                                 int(f.rects.size())));
         }
-        EXPECT_EQ(diff(whole, pieces), "") << f.name;
+        EXPECT_EQ(surface_diff(whole, pieces), "") << f.name;
         SDL_FreeSurface(whole);
         SDL_FreeSurface(pieces);
     }
@@ -145,7 +130,7 @@ TEST(SoftRaster, LeavesToSdlWhatItCannotDrawAsSdlDoes) {
     const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
     const std::vector<SDL_FRect> bad[] = {{{1, 1, 5, 5}, {nan, 0, 3, 3}}, {{0, 0, inf, 4}}, {{3e9f, 0, 1, 1}}};
     for (const auto& rects : bad) EXPECT_FALSE(soft_raster::fill_rects(t, WHOLE, 0xff0000ffu, rects.data(), int(rects.size())));
-    EXPECT_EQ(diff(s, before), "");
+    EXPECT_EQ(surface_diff(s, before), "");
     // Other pixel layouts are SDL's.
     SDL_Surface* bgr = SDL_CreateRGBSurfaceWithFormat(0, 8, 8, 32, SDL_PIXELFORMAT_ABGR8888);
     EXPECT_FALSE(soft_raster::of_surface(bgr));
@@ -266,7 +251,7 @@ TEST(SoftRaster, TrianglesGiveSdlsPixels) {
                                            int(shape.indices.size()));
                         SDL_RenderFlush(r);
                         EXPECT_TRUE(soft_geometry(got, clip, blend, v, shape));
-                        EXPECT_EQ(diff(want, got), "")
+                        EXPECT_EQ(surface_diff(want, got), "")
                             << shape.name << " in " << (blend == SDL_BLENDMODE_BLEND ? "blend" : "none") << ", alpha "
                             << int(c.a) << ", clip " << clip.w << " on " << SDL_GetPixelFormatName(format);
                         SDL_DestroyRenderer(r);
@@ -305,11 +290,11 @@ TEST(SoftRaster, ShadedTrianglesGiveSdlsPixels) {
                     ++cases;
                     if (soft_geometry(got, clip, SDL_BLENDMODE_NONE, v, shape)) {
                         ++taken;
-                        EXPECT_EQ(diff(want, got), "") << shape.name << " from colour " << start << ", clip " << clip.w
+                        EXPECT_EQ(surface_diff(want, got), "") << shape.name << " from colour " << start << ", clip " << clip.w
                                                        << " on " << SDL_GetPixelFormatName(format);
                     } else {
                         SDL_Surface* before = patterned(format);
-                        EXPECT_EQ(diff(got, before), "") << shape.name << ": left to SDL but drawn";
+                        EXPECT_EQ(surface_diff(got, before), "") << shape.name << ": left to SDL but drawn";
                         SDL_FreeSurface(before);
                     }
                     SDL_DestroyRenderer(r);
@@ -384,7 +369,7 @@ TEST(SoftRaster, TrianglesDoNotDependOnTheClipAndMoveWithTheirCorners) {
             SDL_Surface* cut = patterned(SDL_PIXELFORMAT_RGB888);
             ASSERT_TRUE(soft_geometry(whole, WHOLE, blend, v, shape));
             for (const SDL_Rect& p : pieces) ASSERT_TRUE(soft_geometry(cut, p, blend, v, shape));
-            EXPECT_EQ(diff(whole, cut), "") << shape.name;
+            EXPECT_EQ(surface_diff(whole, cut), "") << shape.name;
             // Moved by (7, -4) on a plain ground: the same pixels, moved.
             SDL_Surface* moved = patterned(SDL_PIXELFORMAT_RGB888);
             SDL_FillRect(whole, nullptr, 0x00102030u);
@@ -426,7 +411,7 @@ TEST(SoftRaster, LeavesTrianglesToSdlThatItCannotDrawAsSdlDoes) {
     const int out_of_range[] = {0, 1, 3};
     EXPECT_FALSE(soft_raster::geometry(t, WHOLE, SDL_BLENDMODE_BLEND, tri.data(), 3, out_of_range, 3));
     EXPECT_FALSE(soft_raster::geometry(t, WHOLE, SDL_BLENDMODE_BLEND, tri.data(), 2, nullptr, 0));
-    EXPECT_EQ(diff(s, before), "");
+    EXPECT_EQ(surface_diff(s, before), "");
     SDL_FreeSurface(s);
     SDL_FreeSurface(before);
 }
