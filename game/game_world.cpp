@@ -15,6 +15,7 @@
 #include "game/island/camera2d.h"
 #include "game/island/cursor.h"
 #include "game/island/island.h"
+#include "game/island/island_buns.h"
 #include "game/sound/sound_bank.h"
 #include "game/state/globals.h"
 #include "game/state/inventory_resource.h"
@@ -100,6 +101,14 @@ void GameWorld::register_conditions(eng::ScriptConditions& c) const {
     c["consent"] = [ls]() { return ls->current_page() == "consent" && !ls->animating(); };
     c["are_you_sure"] = [ls]() { return ls->current_page() == "are_you_sure" && !ls->animating(); };
     c["saved_games"] = []() { return SavedGamesList::current() != nullptr; };
+    // No spawn pass running and no bun still loading on its thread: a script's frame count
+    // alone cannot know when the threads are done.
+    Island* const* isl = &island;
+    c["buns_settled"] = [isl]() {
+        Island* i = *isl;
+        return i && i->is_load_stage_finished(Island::INITIALIZED) && !i->spawn_in_progress() &&
+               !i->bun_visits().loader().busy();
+    };
     if (ui) ui->register_conditions(c);
 }
 

@@ -42,7 +42,8 @@ struct GameWorld {
     void add_island(eng::SceneTree& tree);
     // Conditions for scripts: "load_finished" (the fade-out ended), "loading_done" (the fade-out
     // starts: loading is done and the island takes input), "age_gate", "consent", "are_you_sure",
-    // "saved_games", and the UI root's ("ui_idle", "menu_shown", "quit_confirmation", "save_failed").
+    // "saved_games", "buns_settled" (no arrival pass or bun load running), and the UI root's
+    // ("ui_idle", "menu_shown", "quit_confirmation", "save_failed").
     void register_conditions(eng::ScriptConditions& conditions) const;
     // Actions for scripts: "place ITEM_ID X Y" puts one owned object from the inventory at
     // the world point, as the inventory's drag-out does (a structure is then built there).
