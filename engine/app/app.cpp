@@ -570,6 +570,9 @@ void App::run_script_step() {
             if (it->second()) continue;
             double timeout = s.args.size() > 1 ? num(1) : 30;
             wait_until_deadline_ = game_time_ + timeout;
+            wait_until_wall_deadline_ =
+                std::chrono::steady_clock::now() +
+                std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(timeout));
             --script_index_;  // test it again next frame
             return;
         } else if (s.verb == "screenshot") {
@@ -668,7 +671,7 @@ void App::step_frame() {
             if (conditions_[s.args[0]]()) {
                 wait_until_deadline_ = -1;
                 ++script_index_;
-            } else if (game_time_ > wait_until_deadline_) {
+            } else if (game_time_ > wait_until_deadline_ && now > wait_until_wall_deadline_) {
                 log_error("Script: line " + std::to_string(s.line) + ": timed out waiting for " + s.args[0]);
                 script_failed_ = true;
                 wait_until_deadline_ = -1;

@@ -123,6 +123,9 @@ private:
     int wait_frames_ = 0;
     double wait_seconds_ = 0;
     double wait_until_deadline_ = -1;
+    // A headless run's frames outpace the clock on the wall, while the conditions it waits for
+    // may hang on worker threads: a wait ends in failure only once both spans have passed.
+    std::chrono::steady_clock::time_point wait_until_wall_deadline_{};
     std::vector<InputEvent> queued_script_input_;
     std::string pending_screenshot_;
     bool script_failed_ = false;

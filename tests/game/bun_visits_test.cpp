@@ -275,9 +275,12 @@ TEST(BunVisitsAcrossARestart, OnTimeTheSameBunsSitOnTheSameSeatsWithoutAVisit) {
     ASSERT_FALSE(before.seats.empty());
     test_support::GameHarness game(before.dir.path());
     game.clock().set_unix_time(before.schedule - 600);  // the next pass is not due yet
+    game.hold_clock = true;
     ASSERT_TRUE(game.run_start());
     Island& island = *game.world().island;
     ASSERT_TRUE(game.run_until([&] { return island.is_load_stage_finished(Island::INITIALIZED); }));
+    // The saved buns come back through the loader's threads, however long those take.
+    ASSERT_TRUE(game.run_until([&] { return !island.bun_visits().loader().busy(); }));
     game.frames(10);
     EXPECT_EQ(seats_of(island), before.seats);
     for (Bun* b : island.get_buns_on_island()) EXPECT_EQ(b->resource()->visits, before.visits[b->id]) << b->bun_name;

@@ -86,8 +86,12 @@ public:
     eng::ScriptedRng& draws() { return rng_; }
     InertAnalytics& analytics() { return analytics_; }
 
+    // Frames leave the calendar clock where it is (the tree's time still runs): for starts that
+    // must happen at one moment however many frames the loading threads take.
+    bool hold_clock = false;
+
     void frame(double dt = 1.0 / 60.0) {
-        clock_.advance(dt);
+        if (!hold_clock) clock_.advance(dt);
         tree_->iterate(dt);
     }
     // Steps frames of `dt` until `done` holds; false after `seconds` of wall time (a bound for a
