@@ -106,8 +106,7 @@ void GameWorld::register_conditions(eng::ScriptConditions& c) const {
     Island* const* isl = &island;
     c["buns_settled"] = [isl]() {
         Island* i = *isl;
-        return i && i->is_load_stage_finished(Island::INITIALIZED) && !i->spawn_in_progress() &&
-               !i->bun_visits().loader().busy();
+        return i && i->is_load_stage_finished(Island::INITIALIZED) && i->bun_visits().settled();
     };
     if (ui) ui->register_conditions(c);
 }

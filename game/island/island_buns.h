@@ -42,6 +42,8 @@ public:
     // --- passes -------------------------------------------------------------------------------
     // Tried at the end of the island's start and on returns of focus (IslandStart).
     void respawn_island() { spawner_.respawn_island(); }
+    // No pass running and no bun still loading on its thread.
+    bool settled() const { return !spawner_.spawn_in_progress && !loader_.busy(); }
 
     // --- buns on the island -------------------------------------------------------------------
     std::vector<Bun*> get_buns_on_island() const;

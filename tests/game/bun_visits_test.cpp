@@ -44,8 +44,7 @@ struct Visits : IslandGame {
     // The loader threads take however many frames they take: those frames keep the clock and
     // the tree's time still, so a pass's times and draws never depend on the machine's speed.
     bool settle() {
-        return game->run_until([this] { return !island().spawn_in_progress() && !visits().loader().busy(); }, 120.0,
-                               0.0) &&
+        return game->run_until([this] { return visits().settled(); }, 120.0, 0.0) &&
                game->run_until([this] {
                    for (Bun* b : island().get_buns_on_island())
                        if (!b->in_world) return false;
@@ -258,7 +257,7 @@ struct Restart {
         }
         island.bun_visits().spawner().next_bun_spawn_time = game.g().clock().unix_time() - 1;
         island.respawn_island();
-        EXPECT_TRUE(game.run_until([&] { return !island.spawn_in_progress() && !island.bun_visits().loader().busy(); }));
+        EXPECT_TRUE(game.run_until([&] { return island.bun_visits().settled(); }));
         game.frames(10);
         seats = seats_of(island);
         for (Bun* b : island.get_buns_on_island()) visits[b->id] = b->resource()->visits;
